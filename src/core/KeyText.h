@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How file contents become the text of a view: single-byte characters taken
+// as they are, the text ending at the first NUL byte, and CR LF, a lone LF
+// and a lone CR each ending one line. The result holds every break as '\n'.
+std::string NormaliseLineBreaks(std::string_view bytes);
+
+// A line is handed to the integer conversion with at most this many
+// characters, however long it is in the view.
+inline constexpr std::size_t MaxLineLength = 4096;

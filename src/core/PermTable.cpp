@@ -1,0 +1,26 @@
+#include "PermTable.h"
+
+#include <sys/mman.h>
+
+void BuildPermTable(const TKeyTable& key, TPermTable& table)
+{
+    for (std::size_t n = 0; n < PermRowCount; ++n) {
+        const auto row = static_cast<PermIndex>(n);
+        std::uint8_t pos = PermStart(row);
+        const std::uint8_t step = PermStep(row);
+        for (std::size_t i = 0; i < KeyLength; ++i) {
+            table[n][i] = key[pos];
+            pos = static_cast<std::uint8_t>(pos + step);
+        }
+    }
+}
+
+void AdviseHugePages(void* table, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    madvise(table, bytes, MADV_HUGEPAGE);
+#else
+    (void)table;
+    (void)bytes;
+#endif
+}

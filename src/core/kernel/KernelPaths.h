@@ -1,0 +1,28 @@
+#pragma once
+
+// Entry points of the per-instruction-set kernels. Only declarations live
+// here: the ISA-specific translation units keep every helper in an anonymous
+// namespace, so no inline function compiled with AVX-512 code can be picked
+// by the linker for a caller that runs on a plainer processor.
+
+#include "RowScan.h"
+
+#include <cstdint>
+
+namespace keykernel {
+
+// Column order, floor and the stop at a full agreement are the same for all
+// paths; each path differs only in how it counts.
+void ScanRowsReference(const TPermTable& rows, const TPermTable& columns, unsigned first,
+                       unsigned count, RowRecords* out);
+void ScanRowsBaseline(const TPermTable& rows, const TPermTable& columns, unsigned first,
+                      unsigned count, RowRecords* out);
+void ScanRowsAvx2(const TPermTable& rows, const TPermTable& columns, unsigned first,
+                  unsigned count, RowRecords* out);
+
+// The AVX-512 path compares bit planes of the columns, built once per search
+// into static storage.
+void PrepareAvx512(const TPermTable& columns);
+void ScanRowsAvx512(const TPermTable& rows, unsigned first, unsigned count, RowRecords* out);
+
+} // namespace keykernel

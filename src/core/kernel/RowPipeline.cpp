@@ -1,0 +1,200 @@
+#include "RowPipeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr unsigned TableRows = PermRowCount;
+
+// Fast paths get blocks big enough that one sweep of the column data serves
+// many rows; the reference path gets small ones so a stop never waits long.
+unsigned BlockRowsFor(KernelPath path) { return path == KernelPath::Reference ? 4 : 128; }
+
+// Enough finished blocks to ride out a busy stretch on the caller's side,
+// at about 130 KiB of records per block.
+constexpr unsigned SlotCount = 8;
+
+constexpr unsigned NoBlock = ~0u;
+
+} // namespace
+
+struct RowPipeline::State {
+    explicit State(const RowScanner& s)
+        : scanner(s), blockRows(BlockRowsFor(s.path())),
+          blockCount((TableRows + blockRows - 1) / blockRows),
+          ring(std::make_unique<RowRecords[]>(std::size_t{SlotCount} * blockRows))
+    {
+        for (auto& ready : slotReady)
+            ready.store(NoBlock, std::memory_order_relaxed);
+    }
+
+    const RowScanner& scanner;
+    const unsigned blockRows;
+    const unsigned blockCount;
+    std::unique_ptr<RowRecords[]> ring;
+    // Which block each slot holds finished, published with release so the
+    // caller may read the records after seeing it.
+    std::atomic<unsigned> slotReady[SlotCount];
+
+    std::mutex mutex;
+    std::condition_variable workCv;  // workers wait for a free slot
+    std::condition_variable readyCv; // the caller waits for its block
+    // Guarded by mutex.
+    unsigned nextBlock = 0;
+    bool slotBusy[SlotCount] = {};
+    std::exception_ptr error;
+    // Written under mutex, also read by workers mid-block without it.
+    std::atomic<unsigned> releasedBlocks{0}; // the caller is done with every block below
+    std::atomic<bool> stopping{false};
+
+    std::vector<std::thread> workers;
+
+    // Caller's side only.
+    unsigned currentBlock = NoBlock;
+    bool stopped = false;
+
+    void work();
+    bool claim(unsigned& block);
+};
+
+bool RowPipeline::State::claim(unsigned& block)
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        if (stopping.load(std::memory_order_relaxed))
+            return false;
+        // Blocks the caller already skipped past are not worth computing.
+        nextBlock = std::max(nextBlock, releasedBlocks.load(std::memory_order_relaxed));
+        if (nextBlock >= blockCount)
+            return false;
+        // A slot is reused only once the caller has left the block it held
+        // and no worker is still writing an abandoned block into it.
+        if (nextBlock < releasedBlocks.load(std::memory_order_relaxed) + SlotCount
+            && !slotBusy[nextBlock % SlotCount])
+            break;
+        workCv.wait(lock);
+    }
+    block = nextBlock++;
+    slotBusy[block % SlotCount] = true;
+    return true;
+}
+
+void RowPipeline::State::work()
+{
+    try {
+        unsigned block = 0;
+        while (claim(block)) {
+            const unsigned slot = block % SlotCount;
+            const unsigned first = block * blockRows;
+            const unsigned count = std::min(blockRows, TableRows - first);
+            scanner.scanRows(first, count, &ring[std::size_t{slot} * blockRows]);
+            {
+                std::lock_guard lock(mutex);
+                slotBusy[slot] = false;
+                slotReady[slot].store(block, std::memory_order_release);
+            }
+            readyCv.notify_all();
+            // Another worker may have been waiting for this slot to go idle.
+            workCv.notify_all();
+        }
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex);
+            error = std::current_exception();
+            stopping.store(true, std::memory_order_relaxed);
+        }
+        readyCv.notify_all();
+        workCv.notify_all();
+    }
+}
+
+RowPipeline::RowPipeline(const RowScanner& scanner) : state_(new State(scanner))
+{
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            state_->workers.emplace_back([s = state_] { s->work(); });
+    } catch (...) {
+        stop();
+        delete state_;
+        throw;
+    }
+}
+
+RowPipeline::~RowPipeline()
+{
+    stop();
+    delete state_;
+}
+
+void RowPipeline::stop()
+{
+    State& s = *state_;
+    if (s.stopped)
+        return;
+    {
+        std::lock_guard lock(s.mutex);
+        s.stopping.store(true, std::memory_order_relaxed);
+    }
+    s.workCv.notify_all();
+    s.readyCv.notify_all();
+    for (auto& worker : s.workers)
+        worker.join();
+    s.workers.clear();
+    s.stopped = true;
+}
+
+const RowRecords& RowPipeline::records(unsigned row)
+{
+    State& s = *state_;
+    const unsigned block = row / s.blockRows;
+    const std::size_t slot = block % SlotCount;
+    const auto inSlot = [&]() -> const RowRecords& { return s.ring[slot * s.blockRows + row % s.blockRows]; };
+    if (s.stopped)
+        throw std::logic_error("records asked of a stopped pipeline");
+    if (block == s.currentBlock)
+        return inSlot();
+
+    if (row >= TableRows)
+        throw std::out_of_range("row outside the table");
+    if (s.currentBlock != NoBlock && block < s.currentBlock)
+        throw std::logic_error("rows must be asked in increasing order");
+
+    // Leaving the current block frees its slot for the workers.
+    {
+        std::lock_guard lock(s.mutex);
+        s.releasedBlocks.store(block, std::memory_order_relaxed);
+    }
+    s.workCv.notify_all();
+    s.currentBlock = NoBlock;
+
+    // Usually the block is long done; when it is not, it is typically a
+    // fraction of a millisecond away, so spin briefly before sleeping.
+    for (int i = 0; i < 2000; ++i) {
+        if (s.slotReady[slot].load(std::memory_order_acquire) == block) {
+            s.currentBlock = block;
+            return inSlot();
+        }
+        __builtin_ia32_pause();
+    }
+    std::unique_lock lock(s.mutex);
+    s.readyCv.wait(lock, [&] {
+        return s.slotReady[slot].load(std::memory_order_acquire) == block || s.error
+            || s.stopping.load(std::memory_order_relaxed);
+    });
+    if (s.slotReady[slot].load(std::memory_order_acquire) != block) {
+        if (s.error)
+            std::rethrow_exception(s.error);
+        throw std::logic_error("pipeline stopped while waiting for a row");
+    }
+    s.currentBlock = block;
+    return inSlot();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "RowScan.h"
+
+// Computes row records ahead of the caller on worker threads, so the caller
+// (the window's thread, which dispatches events between rows) only replays
+// finished rows in order. Rows are handed out strictly in increasing order.
+class RowPipeline {
+public:
+    explicit RowPipeline(const RowScanner& scanner);
+    ~RowPipeline();
+    RowPipeline(const RowPipeline&) = delete;
+    RowPipeline& operator=(const RowPipeline&) = delete;
+
+    // Waits until row `row` is computed and returns its records, valid until
+    // the next call. Each call asks for a higher row than the one before.
+    const RowRecords& records(unsigned row);
+    // Stops the workers and drops whatever they computed ahead.
+    void stop();
+
+private:
+    struct State;
+    State* state_;
+};

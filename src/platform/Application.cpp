@@ -1,0 +1,83 @@
+#include "Application.h"
+
+#include "Exception.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+TApplication TheApplication;
+
+// A message that does not end in punctuation gets a closing period: any
+// final character above '.' counts, compared as an unsigned code.
+QString WithClosingPeriod(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void ShowModalMessageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow());
+    box.exec();
+}
+} // namespace
+
+TApplication* const Application = &TheApplication;
+
+void TApplication::Run()
+{
+    if (!forms_.empty())
+        forms_.front()->show();
+    if (!terminated_)
+        QApplication::exec();
+    DestroyForms();
+}
+
+void TApplication::DestroyForms()
+{
+    forms_.clear();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::RunHandler(const std::function<void()>& handler)
+{
+    ++handlerDepth_;
+    try {
+        handler();
+    } catch (const Exception& error) {
+        ShowException(error);
+    } catch (const std::exception& error) {
+        ShowException(Exception(QString::fromLocal8Bit(error.what())));
+    }
+    --handlerDepth_;
+    if (handlerDepth_ == 0 && terminated_)
+        QCoreApplication::quit();
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+}
+
+QString TApplication::Title() const
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+void TApplication::ShowException(const Exception& error)
+{
+    const MessageBoxRequest request{WithClosingPeriod(error.Message()), Title(), QMessageBox::Critical, QMessageBox::Ok};
+    if (showMessageBox_)
+        showMessageBox_(request);
+    else
+        ShowModalMessageBox(request);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QFrame>
+#include <QLayout>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+// The sender handed to click handlers.
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// How a control sits in its parent: along the bottom edge keeping its
+// height, along the left edge keeping its width, filling what is left, or
+// at its own place.
+enum class TAlign { None, Bottom, Left, Client };
+
+// Places the aligned children of one parent: bottom-aligned ones first,
+// then left-aligned ones from the left, then the client one in the rest,
+// each in the order it was added. Sizes kept are the controls' own.
+class TAlignLayout : public QLayout {
+public:
+    explicit TAlignLayout(QWidget* parent);
+    ~TAlignLayout() override;
+
+    void addAligned(QWidget* control, TAlign placement);
+
+    void addItem(QLayoutItem* item) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    int count() const override;
+
+private:
+    struct Entry {
+        QLayoutItem* item;
+        TAlign align;
+    };
+    std::vector<Entry> entries_;
+};
+
+// The main window. Closing it while a click handler runs only records the
+// request, which the application object carries out once the handler returns.
+class TForm : public QWidget, public TObject {
+public:
+    TForm();
+
+    void SetCaption(const QString& caption);
+    // Places a child by its alignment; children added with TAlign::None keep their geometry.
+    void Align(QWidget* control, TAlign align);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TAlignLayout* layout_;
+};
+
+// A raised bar that holds other controls at fixed places.
+class TPanel : public QFrame, public TObject {
+public:
+    explicit TPanel(QWidget* parent);
+};
+
+class TButton : public QPushButton, public TObject {
+public:
+    TButton(QWidget* parent, const QString& caption);
+
+    TNotifyEvent OnClick;
+    // Disabling a focused button leaves the keyboard focus with its window,
+    // not with the next control.
+    void SetEnabled(bool enabled);
+};

@@ -1,0 +1,31 @@
+#include "OpenDialog.h"
+
+#include <QFileDialog>
+
+namespace {
+TOpenDialog::ChooseFunction Chooser;
+} // namespace
+
+void TOpenDialog::SetChooser(ChooseFunction choose)
+{
+    Chooser = std::move(choose);
+}
+
+bool TOpenDialog::Execute()
+{
+    if (Chooser)
+        return Chooser(*this);
+
+    QFileDialog dialog(owner_);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Any name may be typed, existing or not; opening it is the load's job.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(Filter);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    FileName = dialog.selectedFiles().constFirst();
+    return true;
+}

@@ -1,0 +1,76 @@
+#include "CompareOperation.h"
+
+#include "Application.h"
+#include "RowPipeline.h"
+#include "SysUtils.h"
+#include "Unit1.h"
+
+namespace {
+
+void BuildPermTables()
+{
+    // Before the first build touches them: backed by huge pages the tables
+    // cost a few page faults instead of thousands.
+    AdviseHugePages(Key1Perms, sizeof Key1Perms);
+    AdviseHugePages(Key2Perms, sizeof Key2Perms);
+    Form1->Memo3->Lines->Add(QStringLiteral("calculating key1 permutations!!"));
+    BuildPermTable(Key1, Key1Perms);
+    Form1->Memo3->Lines->Add(QStringLiteral("calculating key2 permutations!!"));
+    BuildPermTable(Key2, Key2Perms);
+}
+
+// Visits the pairs row by row. Worker threads compute each row's records
+// ahead, and they depend only on the tables, which nothing changes while the
+// search runs (its button is disabled, loads touch only the keys). Here every
+// row is replayed after its own dispatch point, so the lines, the caption
+// and the events run exactly as a pair-by-pair loop would have them.
+void Search(const RowScanner& scanner)
+{
+    BestCount = 0;
+    BestP1 = 0;
+    RowPipeline pipeline(scanner);
+    for (unsigned row = 0; row < PermRowCount; ++row) {
+        P1 = static_cast<std::uint16_t>(row);
+        Application->ProcessMessages();
+        Form1->SetCaption(IntToStr(P1));
+        const RowRecords& records = pipeline.records(row);
+        for (std::uint16_t i = 0; i < records.size; ++i) {
+            P2 = records.items[i].column;
+            CommonCount = records.items[i].count;
+            if (CommonCount > BestCount) {
+                Form1->Memo3->Lines->Add(QStringLiteral("p1=%1 p2=%2 c=%3").arg(IntToStr(P1), IntToStr(P2), IntToStr(CommonCount)));
+                BestCount = CommonCount;
+                BestP1 = P1;
+            }
+            if (CommonCount == KeyLength)
+                return;
+        }
+    }
+}
+
+void ReportResult()
+{
+    TStrings& lines = *Form1->Memo3->Lines;
+    lines.Clear();
+    for (const std::uint8_t value : Key1Perms[BestP1])
+        lines.Add(IntToStr(value));
+    for (int i = 0; i < 3; ++i)
+        lines.Add(QString());
+    lines.Add(QStringLiteral("Common keys found = ") + IntToStr(BestCount));
+    Form1->SetCaption(QStringLiteral("Key compare"));
+}
+
+} // namespace
+
+void RunCompareOperation()
+{
+    Form1->Button3->SetEnabled(false);
+    Form1->Memo3->Lines->Clear();
+    BuildPermTables();
+    RowScanner scanner(Key1Perms, Key2Perms, FastestKernelPath());
+    scanner.prepare();
+    Form1->Memo3->Lines->Add(QStringLiteral("Starting compare operation"));
+    Search(scanner);
+    Form1->Button3->SetEnabled(true);
+    ReportResult();
+}

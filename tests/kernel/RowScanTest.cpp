@@ -1,0 +1,214 @@
+#include "KernelTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Plant {
+    unsigned row;
+    unsigned column;
+    unsigned differing;
+};
+
+std::vector<KernelPath> FastPaths()
+{
+    std::vector<KernelPath> paths = AvailableKernelPaths();
+    paths.erase(paths.begin()); // the reference itself
+    return paths;
+}
+
+// --- Every path against the reference on random tables -----------------------
+
+struct TableCase {
+    const char* name;
+    std::uint64_t seed;
+    unsigned alphabet;
+    std::vector<Plant> plants;
+};
+
+// Row slices cover the first rows, a block boundary with an odd length and
+// the last rows, where improvements and full agreements must still show up.
+struct Slice {
+    unsigned first;
+    unsigned count;
+};
+const Slice Slices[] = {{0, 37}, {4093, 21}, {PermRowCount - 29, 29}};
+
+// Full agreements at the first and last column of blocks of 8, 64 and 512
+// columns and of the table, several in one row, a row whose full agreement
+// comes after high near-agreements, and a run of rows that all finish early.
+// Every plant has a column of its own.
+const std::vector<Plant> EdgePlants = {
+    {1, 0, 0},        {2, 511, 0},      {3, 512, 0},         {4, 7, 0},           {5, 8, 0},
+    {6, PermRowCount - 1, 0},           {7, 100, 10},        {7, 20000, 5},       {7, 20001, 0},
+    {8, 300, 0},      {8, 301, 0},      {9, 63, 1},          {9, 64, 0},          {16, 9, 0},
+    {17, 10, 0},      {18, 11, 0},      {19, 12, 0},         {20, 13, 0},         {21, 14, 0},
+    {22, 15, 0},      {23, 16, 0},      {4096, 4096, 0},     {4100, 4095, 2},     {4113, 32000, 0},
+    {PermRowCount - 1, PermRowCount - 8, 0},                 {PermRowCount - 2, 16384, 0},
+    {PermRowCount - 9, 4088, 1},        {PermRowCount - 29, 1023, 0},
+};
+
+class AgreesWithReference : public testing::TestWithParam<TableCase> {};
+
+TEST_P(AgreesWithReference, OnRowSlices)
+{
+    const TableCase& table = GetParam();
+    FillRandom(table.seed, table.alphabet);
+    for (const Plant& plant : table.plants)
+        PlantColumn(plant.row, plant.column, plant.differing);
+
+    for (const Slice& slice : Slices) {
+        const std::vector<RowRecords> expected = ReferenceRecords(slice.first, slice.count);
+
+        // The planted full agreements must be in the oracle's answer, or the
+        // edge cases above test nothing.
+        for (const Plant& plant : table.plants)
+            if (plant.differing == 0 && plant.row >= slice.first && plant.row < slice.first + slice.count) {
+                const RowRecords& records = expected[plant.row - slice.first];
+                ASSERT_TRUE(records.reachedFullAgreement()) << "row " << plant.row;
+                EXPECT_LE(records.items[records.size - 1].column, plant.column) << "row " << plant.row;
+            }
+
+        for (KernelPath path : FastPaths()) {
+            SCOPED_TRACE(KernelPathName(path));
+            RowScanner scanner(TestRows(), TestColumns(), path);
+            scanner.prepare();
+            std::vector<RowRecords> actual(slice.count);
+            scanner.scanRows(slice.first, slice.count, actual.data());
+            for (unsigned r = 0; r < slice.count; ++r)
+                ExpectSameRecords(expected[r], actual[r], slice.first + r);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, AgreesWithReference,
+    testing::Values(TableCase{"Bytes", 1, 256, EdgePlants},
+                    // Counts near 128 give long runs of records in every row.
+                    TableCase{"TwoValues", 2, 2, EdgePlants},
+                    TableCase{"FiveValues", 3, 5, {}},
+                    // Every pair agrees fully: each row stops at its first column.
+                    TableCase{"OneValue", 4, 1, {}}),
+    [](const testing::TestParamInfo<TableCase>& param) { return std::string(param.param.name); });
+
+// --- What a row's records are ------------------------------------------------
+
+struct RecordCase {
+    const char* name;
+    unsigned row;
+    std::vector<RowRecord> plants; // column and the common count planted there
+    std::vector<RowRecord> expected;
+};
+
+std::vector<RowRecord> RisingToFull(unsigned firstColumn)
+{
+    std::vector<RowRecord> run;
+    for (unsigned n = 1; n <= KeyLength; ++n)
+        run.push_back({static_cast<std::uint16_t>(firstColumn + n - 1), static_cast<std::uint16_t>(n)});
+    return run;
+}
+
+// Rows draw from values below 128 and columns from values above, so a column
+// agrees with the row only where a case plants it.
+class RecordSemantics : public testing::TestWithParam<RecordCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        FillRandom(5, 256);
+        for (auto& row : TestRows())
+            for (auto& v : row)
+                v = static_cast<std::uint8_t>(v & 0x7F);
+        for (auto& row : TestColumns())
+            for (auto& v : row)
+                v = static_cast<std::uint8_t>(v | 0x80);
+    }
+    void TearDown() override
+    {
+        for (const RowRecord& plant : GetParam().plants)
+            for (auto& v : TestColumns()[plant.column])
+                v = static_cast<std::uint8_t>(v | 0x80);
+    }
+};
+
+TEST_P(RecordSemantics, EveryPath)
+{
+    const RecordCase& c = GetParam();
+    for (const RowRecord& plant : c.plants)
+        PlantColumn(c.row, plant.column, KeyLength - plant.count);
+
+    for (KernelPath path : AvailableKernelPaths()) {
+        SCOPED_TRACE(KernelPathName(path));
+        RowScanner scanner(TestRows(), TestColumns(), path);
+        scanner.prepare();
+        RowRecords actual;
+        scanner.scanRows(c.row, 1, &actual);
+        ASSERT_EQ(actual.size, c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(actual.items[i].column, c.expected[i].column) << "record " << i;
+            EXPECT_EQ(actual.items[i].count, c.expected[i].count) << "record " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordSemantics,
+    testing::Values(
+        // No column agrees anywhere: a count of 0 never beats the floor.
+        RecordCase{"NothingAgrees", 0, {}, {}},
+        // Ties and lower counts are not records; the first full agreement
+        // ends the row even though later ones follow.
+        RecordCase{"StrictlyGreaterUntilFull", 8191,
+                   {{5, 3}, {9, 3}, {100, 2}, {4000, 200}, {4001, 256}, {4002, 256}, {30000, 256}},
+                   {{5, 3}, {4000, 200}, {4001, 256}}},
+        RecordCase{"DropThenRise", 77, {{10, 50}, {11, 40}, {12, 60}}, {{10, 50}, {12, 60}}},
+        RecordCase{"FullAtFirstColumn", 32767, {{0, 256}, {1, 256}}, {{0, 256}}},
+        RecordCase{"SingleAgreementAtLastColumn", 32766, {{32767, 1}}, {{32767, 1}}},
+        // Every count from 1 to 256 in turn: the most records a row can have.
+        RecordCase{"LongestRun", 12345, RisingToFull(1000), RisingToFull(1000)}),
+    [](const testing::TestParamInfo<RecordCase>& param) { return std::string(param.param.name); });
+
+// --- Scanner contract ----------------------------------------------------------
+
+TEST(RowScanner, RejectsRowsOutsideTheTable)
+{
+    RowScanner scanner(TestRows(), TestColumns(), KernelPath::Baseline);
+    RowRecords out;
+    EXPECT_THROW(scanner.scanRows(PermRowCount, 1, &out), std::out_of_range);
+    EXPECT_THROW(scanner.scanRows(PermRowCount - 1, 2, &out), std::out_of_range);
+}
+
+TEST(RowScanner, PathWithSideDataRefusesStaleOrMissingPreparation)
+{
+    const std::vector<KernelPath> paths = AvailableKernelPaths();
+    if (std::find(paths.begin(), paths.end(), KernelPath::Avx512) == paths.end()) {
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+    RowRecords out;
+    RowScanner first(TestRows(), TestColumns(), KernelPath::Avx512);
+    EXPECT_THROW(first.scanRows(0, 1, &out), std::logic_error);
+    first.prepare();
+    EXPECT_NO_THROW(first.scanRows(0, 1, &out));
+    RowScanner second(TestColumns(), TestRows(), KernelPath::Avx512);
+    second.prepare();
+    EXPECT_THROW(first.scanRows(0, 1, &out), std::logic_error);
+    EXPECT_NO_THROW(second.scanRows(0, 1, &out));
+}
+
+TEST(KernelPaths, ReferenceFirstAndFastestLast)
+{
+    const std::vector<KernelPath> paths = AvailableKernelPaths();
+    ASSERT_GE(paths.size(), 2u);
+    EXPECT_EQ(paths.front(), KernelPath::Reference);
+    EXPECT_EQ(paths[1], KernelPath::Baseline);
+    EXPECT_EQ(FastestKernelPath(), paths.back());
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_NE(std::find(paths.begin(), paths.end(), KernelPath::Avx2), paths.end());
+    }
+}
+
+} // namespace

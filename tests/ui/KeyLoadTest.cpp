@@ -1,0 +1,226 @@
+// Loading keys through the real form, with the dialog's choice and the
+// message box taken by the harness.
+#include "FormHarness.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+QByteArray Repeat(const QByteArray& line, int times)
+{
+    QByteArray bytes;
+    for (int i = 0; i < times; ++i)
+        bytes += line;
+    return bytes;
+}
+
+QString NotAnInteger(const QString& line)
+{
+    return QStringLiteral("'%1' is not a valid integer value.").arg(line);
+}
+
+} // namespace
+
+class KeyLoadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storesLowByteOfEachLine();
+    void loadsKeyFiles_data();
+    void loadsKeyFiles();
+    void rejectsBadFilesKeepingKey_data();
+    void rejectsBadFilesKeepingKey();
+    void keepsBytesAsTheyAreInTheView();
+    void readsLogicalLinesNotWrappedOnes();
+    void cancelChangesNothing();
+    void reportsFilesThatCannotBeOpened();
+    void limitsTextToViewCapacity();
+    void titlesMessageBoxAfterExecutable();
+
+private:
+    FormHarness* harness = nullptr;
+    TKeyTable before;
+};
+
+void KeyLoadTest::init()
+{
+    harness = new FormHarness;
+    // A known key in both tables, which failed loads must leave alone.
+    before = RandomKey(1);
+    harness->load(Form1->Button1, harness->writeKey("before1.txt", before));
+    harness->load(Form1->Button2, harness->writeKey("before2.txt", before));
+    QCOMPARE(Key1, before);
+    QCOMPARE(Key2, before);
+}
+
+void KeyLoadTest::cleanup()
+{
+    delete harness;
+    harness = nullptr;
+}
+
+void KeyLoadTest::storesLowByteOfEachLine()
+{
+    QByteArray lines = "  7\r\n0x0C\r\n$1FF\r\n-1\r\n256\r\n007\r\n300\r\n$FFFFFFFF\r\n-2147483648\r\nx10\r\n";
+    lines += Repeat("0\r\n", 246);
+    harness->load(Form1->Button1, harness->writeFile("values.txt", lines));
+    QVERIFY(harness->messages.empty());
+    const std::uint8_t expected[] = {7, 12, 255, 255, 0, 7, 44, 255, 0, 16};
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        QCOMPARE(Key1[i], expected[i]);
+    QCOMPARE(Key1[10], 0);
+}
+
+void KeyLoadTest::loadsKeyFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("viewLines");
+    const TKeyTable key = RandomKey(2);
+    QTest::newRow("CR LF") << KeyFileBytes(key) << 257;
+    QTest::newRow("LF only") << KeyFileBytes(key, "\n") << 257;
+    QTest::newRow("CR only") << KeyFileBytes(key, "\r") << 257;
+    QTest::newRow("no break after last line") << KeyFileBytes(key).chopped(2) << 256;
+    QTest::newRow("257th line and beyond ignored") << KeyFileBytes(key) + "junk\r\n\r\nmore" << 259;
+    QTest::newRow("NUL after the key ends the text") << KeyFileBytes(key) + QByteArray("x\0y\r\nz", 6) << 257;
+}
+
+void KeyLoadTest::loadsKeyFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, viewLines);
+    harness->load(Form1->Button2, harness->writeFile("key.txt", bytes));
+    QVERIFY(harness->messages.empty());
+    QCOMPARE(Key2, RandomKey(2));
+    QCOMPARE(Key1, before);
+    QCOMPARE(Form1->Memo2->document()->blockCount(), viewLines);
+}
+
+void KeyLoadTest::rejectsBadFilesKeepingKey_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray key = KeyFileBytes(RandomKey(3));
+    QTest::newRow("255 lines") << key.left(key.lastIndexOf("\r\n", key.size() - 3) + 2) << NotAnInteger("");
+    QTest::newRow("trailing blank") << Repeat("1\r\n", 100) + "7 \r\n" + Repeat("1\r\n", 155) << NotAnInteger("7 ");
+    QTest::newRow("tab before value") << "\t7\r\n" + Repeat("1\r\n", 255) << NotAnInteger("\t7");
+    QTest::newRow("sign before hex prefix") << Repeat("1\r\n", 255) + "-$10\r\n" << NotAnInteger("-$10");
+    QTest::newRow("decimal point") << QByteArray("12.0\r\n") << NotAnInteger("12.0");
+    QTest::newRow("lone prefix") << QByteArray("$\r\n") << NotAnInteger("$");
+    QTest::newRow("empty line") << QByteArray("1\r\n\r\n2\r\n") << NotAnInteger("");
+    QTest::newRow("blank line keeps its blanks") << QByteArray("  \r\n") << NotAnInteger("  ");
+    QTest::newRow("out of range") << QByteArray("2147483648\r\n") << NotAnInteger("2147483648");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "1\r\n") << NotAnInteger(QString::fromLatin1("\xEF\xBB\xBF" "1"));
+    QTest::newRow("NUL cuts the key short") << Repeat("1\r\n", 100) + QByteArray("5\0" "6\r\n", 5) + Repeat("1\r\n", 155) << NotAnInteger("");
+    QTest::newRow("empty file") << QByteArray() << NotAnInteger("");
+    QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01", 6) << NotAnInteger(QString::fromLatin1("\x7F" "ELF\x02\x01"));
+    // Only the first 4096 characters of a line count: the 7 beyond them is never seen.
+    QTest::newRow("line past 4096 characters") << QByteArray(4096, ' ') + "7\r\n" << NotAnInteger(QString(4096, u' '));
+}
+
+void KeyLoadTest::rejectsBadFilesKeepingKey()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    harness->load(Form1->Button1, harness->writeFile("bad.txt", bytes));
+    QCOMPARE(harness->messages.size(), 1u);
+    QCOMPARE(harness->messages[0].text, message);
+    QCOMPARE(harness->messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(harness->messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // All of the key stays as it was, not only the entries from the bad line on.
+    QCOMPARE(Key1, before);
+    // The view shows the new file all the same.
+    const QByteArray shown = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+    QCOMPARE(Form1->Memo1->Lines->Text().toLatin1(), shown);
+}
+
+void KeyLoadTest::keepsBytesAsTheyAreInTheView()
+{
+    QByteArray everyByte;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            everyByte += static_cast<char>(b);
+    harness->load(Form1->Button1, harness->writeFile("bytes.txt", everyByte + "\r\n" + everyByte));
+    QCOMPARE(Form1->Memo1->Lines->Text().toLatin1(), everyByte + "\r\n" + everyByte);
+    QCOMPARE(harness->messages.at(0).text, NotAnInteger(QString::fromLatin1(everyByte)));
+}
+
+void KeyLoadTest::readsLogicalLinesNotWrappedOnes()
+{
+    // A first line far wider than the view wraps on screen but stays line 0.
+    const TKeyTable key = RandomKey(4);
+    QByteArray bytes = KeyFileBytes(key);
+    bytes.prepend(QByteArray(600, ' '));
+    harness->load(Form1->Button1, harness->writeFile("wide.txt", bytes));
+    QVERIFY(harness->messages.empty());
+    QCOMPARE(Key1, key);
+}
+
+void KeyLoadTest::cancelChangesNothing()
+{
+    const QString shown = Form1->Memo1->Lines->Text();
+    harness->click(Form1->Button1);
+    QVERIFY(Form1->OpenDialog1->FileName.isEmpty());
+    QCOMPARE(Form1->Memo1->Lines->Text(), shown);
+    QCOMPARE(Key1, before);
+    QVERIFY(harness->messages.empty());
+}
+
+void KeyLoadTest::reportsFilesThatCannotBeOpened()
+{
+    // The closing period is added after a final character above '.', not after '.', '-' or a blank.
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {harness->path("missing.txt"), "Cannot open file " + harness->path("missing.txt") + "."},
+        {harness->path("ends-"), "Cannot open file " + harness->path("ends-")},
+        {harness->path("ends."), "Cannot open file " + harness->path("ends.")},
+        {harness->path("ends "), "Cannot open file " + harness->path("ends ")},
+        {harness->path("caf\u00e9"), "Cannot open file " + harness->path("caf\u00e9") + "."},
+        {harness->path("\u00ff"), "Cannot open file " + harness->path("\u00ff") + "."},
+        {harness->path(""), "Cannot open file " + harness->path("") + "."},
+    };
+    for (const auto& [filePath, message] : cases) {
+        harness->messages.clear();
+        harness->load(Form1->Button2, filePath);
+        QCOMPARE(harness->messages.size(), 1u);
+        QCOMPARE(harness->messages[0].text, message);
+        QCOMPARE(Form1->Memo2->Lines->Text(), QString());
+        QCOMPARE(Key2, before);
+    }
+}
+
+void KeyLoadTest::limitsTextToViewCapacity()
+{
+    const QByteArray line = "1234567\r\n";
+    QByteArray largest = Repeat(line, static_cast<int>(TStrings::Capacity / line.size()));
+    largest += QByteArray(static_cast<int>(TStrings::Capacity) - largest.size(), '0');
+    QCOMPARE(static_cast<std::size_t>(largest.size()), TStrings::Capacity);
+    QElapsedTimer timer;
+    timer.start();
+    harness->load(Form1->Button1, harness->writeFile("largest.txt", largest));
+    qInfo("largest accepted file (%lld bytes) loaded in %lld ms", static_cast<long long>(largest.size()), timer.elapsed());
+    QVERIFY(harness->messages.empty());
+    QCOMPARE(Key1[0], 1234567 % 256);
+
+    harness->load(Form1->Button1, harness->writeFile("too-large.txt", largest + "0"));
+    QCOMPARE(harness->messages.size(), 1u);
+    QCOMPARE(harness->messages[0].text, QStringLiteral("Text exceeds memo capacity."));
+    QCOMPARE(Form1->Memo1->Lines->Text(), QString());
+    QCOMPARE(Key1[0], 1234567 % 256);
+}
+
+void KeyLoadTest::titlesMessageBoxAfterExecutable()
+{
+    harness->load(Form1->Button1, harness->path("missing.txt"));
+    // This test's executable is KeyLoad.Tests: cut at the first '.', lower case after the first character.
+    QCOMPARE(harness->messages.at(0).caption, QStringLiteral("Keyload"));
+}
+
+QTEST_MAIN(KeyLoadTest)
+#include "KeyLoadTest.moc"

@@ -1,0 +1,128 @@
+// Saving the result list where the file system refuses it: the messages,
+// and no damage to a result file saved earlier. Real file systems, not mocks:
+// a small tmpfs stands for a full disk and a read-only mount for a folder
+// that cannot be written (as root, permissions alone would not stop it).
+#include "FormHarness.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+// A tmpfs of `size` mounted on a fresh folder; needs root.
+class ScratchMount {
+public:
+    explicit ScratchMount(const QString& options)
+    {
+        if (::geteuid() != 0 || !dir_.isValid())
+            return;
+        mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", dir_.path()}) == 0;
+    }
+    ~ScratchMount()
+    {
+        if (mounted_) {
+            QDir::setCurrent(QDir::tempPath());
+            QProcess::execute("umount", {dir_.path()});
+        }
+    }
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
+    bool remountReadOnly() { return QProcess::execute("mount", {"-o", "remount,ro", dir_.path()}) == 0; }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+void FillResultList(int lines)
+{
+    for (int i = 0; i < lines; ++i)
+        Form1->Memo3->Lines->Add(QStringLiteral("line %1 of the result list").arg(i));
+}
+
+} // namespace
+
+class SaveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replacesFileOnEverySave();
+    void reportsFolderThatCannotBeWritten();
+    void reportsFolderThatVanished();
+    void keepsEarlierFileWhenDiskIsFull();
+};
+
+void SaveTest::replacesFileOnEverySave()
+{
+    FormHarness harness;
+    harness.enterScratchFolder();
+    harness.click(Form1->Button4);
+    Form1->Memo3->Lines->Add("typed");
+    harness.click(Form1->Button4);
+    QCOMPARE(ReadFile(harness.path("keyf.txt")), QByteArray("Memo3\r\ntyped\r\n"));
+    Form1->Memo3->Lines->Clear();
+    harness.click(Form1->Button4);
+    QCOMPARE(ReadFile(harness.path("keyf.txt")), QByteArray());
+    QVERIFY(harness.messages.empty());
+}
+
+void SaveTest::reportsFolderThatCannotBeWritten()
+{
+    ScratchMount mount("size=64k");
+    if (!mount.mounted())
+        QSKIP("needs root to mount a read-only folder");
+    FormHarness harness;
+    QVERIFY(mount.remountReadOnly());
+    QDir::setCurrent(mount.path());
+    const QString before = Form1->Memo3->Lines->Text();
+    harness.click(Form1->Button4);
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(harness.messages[0].text, QStringLiteral("Cannot create file keyf.txt."));
+    QCOMPARE(Form1->Memo3->Lines->Text(), before);
+    QVERIFY(QDir(mount.path()).isEmpty());
+}
+
+void SaveTest::reportsFolderThatVanished()
+{
+    FormHarness harness;
+    QTemporaryDir vanishing;
+    QDir::setCurrent(vanishing.path());
+    QVERIFY(QDir().rmdir(vanishing.path()));
+    harness.click(Form1->Button4);
+    QDir::setCurrent(QDir::tempPath());
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(harness.messages[0].text, QStringLiteral("Cannot create file keyf.txt."));
+}
+
+void SaveTest::keepsEarlierFileWhenDiskIsFull()
+{
+    ScratchMount mount("size=64k");
+    if (!mount.mounted())
+        QSKIP("needs root to mount a small file system");
+    FormHarness harness;
+    QDir::setCurrent(mount.path());
+    harness.click(Form1->Button4);
+    QCOMPARE(ReadFile(mount.path("keyf.txt")), QByteArray("Memo3\r\n"));
+    // Fill what is left of the disk.
+    QFile filler(mount.path("filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(1024, 'f')) > 0) {
+    }
+    filler.close();
+
+    FillResultList(3000);
+    harness.click(Form1->Button4);
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(harness.messages[0].text, QStringLiteral("Stream write error."));
+    QCOMPARE(ReadFile(mount.path("keyf.txt")), QByteArray("Memo3\r\n"));
+    QCOMPARE(QDir(mount.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "keyf.txt"}));
+}
+
+QTEST_MAIN(SaveTest)
+#include "SaveTest.moc"
