@@ -1,4 +1,4 @@
-// Usage: keycompare_bench [runs] [reference-rows]
+// Usage: keycompare_bench [runs] [reference-rows] [cooldown-seconds]
 //
 // For each workload: the time to build both permutation tables and the
 // kernel's side data, then for each kernel path the time of a whole search
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,12 +86,28 @@ long PeakRssKiB()
     return usage.ru_maxrss;
 }
 
+// How much of the process the kernel backed with transparent huge pages.
+long HugePagesKiB()
+{
+    std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
+    if (f == nullptr)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "AnonHugePages: %ld kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const unsigned referenceRows = argc > 2 ? static_cast<unsigned>(std::clamp(std::atoi(argv[2]), 1, 32768)) : 256;
+    const unsigned referenceRows = argc > 2 ? static_cast<unsigned>(std::clamp(std::atoi(argv[2]), 1, 32768)) : 64;
+    const int cooldown = argc > 3 ? std::max(0, std::atoi(argv[3])) : 10;
 
     AdviseHugePages(gRows, sizeof gRows);
     AdviseHugePages(gColumns, sizeof gColumns);
@@ -111,10 +128,12 @@ int main(int argc, char** argv)
     std::printf("kernel paths:");
     for (KernelPath path : paths)
         std::printf(" %s", KernelPathName(path));
-    std::printf("\nruns per figure: %d (median), reference: first %u rows scaled to %zu\n\n", runs,
-                referenceRows, PermRowCount);
+    std::printf("\nruns per figure: %d (median), reference: first %u rows scaled to %zu, %u worker threads\n\n",
+                runs, referenceRows, PermRowCount, std::thread::hardware_concurrency());
 
     for (const Workload& workload : workloads) {
+        // Lets the processor's clock recover from whatever ran before.
+        std::this_thread::sleep_for(std::chrono::seconds(cooldown));
         std::printf("== %s\n", workload.name);
         std::vector<double> builds;
         double firstBuild = 0;
@@ -132,27 +151,41 @@ int main(int argc, char** argv)
         std::printf("  build both tables + prepare (%s): %.1f ms (first run %.1f ms)\n",
                     KernelPathName(fastest), Median(builds) * 1e3, firstBuild * 1e3);
 
-        double referenceFull = 0;
         Outcome fastestOutcome;
         {
             RowScanner scanner(gRows, gColumns, fastest);
             scanner.prepare();
             fastestOutcome = Search(scanner, PermRowCount);
         }
-        for (KernelPath path : paths) {
-            RowScanner scanner(gRows, gColumns, path);
+
+        // The reference and the fastest path run alternately, so their ratio
+        // is taken under the same conditions; this machine runs slower after
+        // long busy stretches, so the slower paths come after them.
+        std::vector<std::vector<double>> times(paths.size());
+        std::vector<Outcome> outcomes(paths.size());
+        const auto measure = [&](std::size_t p) {
+            RowScanner scanner(gRows, gColumns, paths[p]);
             scanner.prepare();
-            const bool slice = path == KernelPath::Reference;
-            const unsigned rows = slice ? referenceRows : static_cast<unsigned>(PermRowCount);
-            std::vector<double> times;
-            Outcome outcome;
-            for (int run = 0; run < (slice ? std::min(runs, 3) : runs); ++run) {
-                const auto start = Clock::now();
-                outcome = Search(scanner, rows);
-                times.push_back(Seconds(Clock::now() - start));
-            }
+            const unsigned rows = paths[p] == KernelPath::Reference ? referenceRows : static_cast<unsigned>(PermRowCount);
+            const auto start = Clock::now();
+            outcomes[p] = Search(scanner, rows);
+            times[p].push_back(Seconds(Clock::now() - start));
+        };
+        const std::size_t last = paths.size() - 1;
+        for (int run = 0; run < runs; ++run) {
+            measure(0);
+            measure(last);
+        }
+        for (std::size_t p = 1; p < last; ++p)
+            for (int run = 0; run < runs; ++run)
+                measure(p);
+
+        double referenceFull = 0;
+        for (std::size_t p = 0; p < paths.size(); ++p) {
+            const Outcome& outcome = outcomes[p];
+            const bool slice = paths[p] == KernelPath::Reference;
             const double scale = static_cast<double>(PermRowCount) / outcome.rowsSearched;
-            const double full = Median(times) * (slice ? scale : 1.0);
+            const double full = Median(times[p]) * (slice ? scale : 1.0);
             if (slice)
                 referenceFull = full;
             // Whether this path found the same improvements as the fastest
@@ -163,15 +196,16 @@ int main(int argc, char** argv)
                 prefix.improvements.pop_back();
             }
             const double pairs = static_cast<double>(outcome.rowsSearched) * PermRowCount;
-            std::printf("  %-9s full search %8.3f s%s  %6.2f ns/pair/thread  x%-7.1f rows %u, improvements %zu%s%s\n",
-                        KernelPathName(path), full, slice ? " (scaled)" : "         ",
-                        Median(times) * 2 / pairs * 1e9, referenceFull / full, outcome.rowsSearched,
+            std::printf("  %-9s full search %8.3f s%s  %7.2f ns/pair/thread  x%-7.1f rows %u, improvements %zu%s%s\n",
+                        KernelPathName(paths[p]), full, slice ? " (scaled)" : "         ",
+                        Median(times[p]) * 2 / pairs * 1e9, referenceFull / full, outcome.rowsSearched,
                         outcome.improvements.size(),
                         outcome.improvements.empty() ? "" : (", last " + std::to_string(outcome.improvements.back().count)).c_str(),
                         outcome == prefix ? "" : "  MISMATCH");
         }
         std::printf("\n");
     }
-    std::printf("peak memory (ru_maxrss): %.1f MiB\n", static_cast<double>(PeakRssKiB()) / 1024.0);
+    std::printf("peak memory (ru_maxrss): %.1f MiB, of it on huge pages: %ld KiB\n",
+                static_cast<double>(PeakRssKiB()) / 1024.0, HugePagesKiB());
     return 0;
 }
