@@ -30,8 +30,10 @@ public:
     void Add(const QString& line);
     QString Text() const;
 
-    // The most text a view holds, in characters.
-    static constexpr std::size_t Capacity = 4 * 1024 * 1024;
+    // The most text a view holds, in characters: far above any key file or
+    // result list, and small enough that even a single wrapped line of that
+    // length loads in about a second.
+    static constexpr std::size_t Capacity = 1024 * 1024;
 
 private:
     QPlainTextEdit& view_;

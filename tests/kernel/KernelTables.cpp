@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -54,7 +55,11 @@ std::vector<RowRecords> ReferenceRecords(unsigned first, unsigned count)
     std::vector<RowRecords> out(count);
     RowScanner reference(gRows, gColumns, KernelPath::Reference);
     reference.prepare();
-    reference.scanRows(first, count, out.data());
+    // The reference takes milliseconds per row; two threads halve the wait.
+    const unsigned half = count / 2;
+    std::thread helper([&] { reference.scanRows(first, half, out.data()); });
+    reference.scanRows(first + half, count - half, out.data() + half);
+    helper.join();
     return out;
 }
 

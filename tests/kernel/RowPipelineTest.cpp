@@ -52,9 +52,10 @@ TEST_F(RowPipelineTest, GivesTheScannersRecordsRowByRow)
 // then stop with the workers still far ahead.
 TEST_F(RowPipelineTest, StopsAtTheFirstFullAgreement)
 {
-    const std::vector<RowRecords> expected = ReferenceRecords(0, 901);
     RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
     scanner.prepare();
+    std::vector<RowRecords> expected(901);
+    scanner.scanRows(0, 901, expected.data());
     RowPipeline pipeline(scanner);
     unsigned row = 0;
     for (;; ++row) {

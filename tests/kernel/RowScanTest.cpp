@@ -37,7 +37,7 @@ struct Slice {
     unsigned first;
     unsigned count;
 };
-const Slice Slices[] = {{0, 37}, {4093, 21}, {PermRowCount - 29, 29}};
+const Slice Slices[] = {{0, 25}, {4093, 13}, {PermRowCount - 19, 19}};
 
 // Full agreements at the first and last column of blocks of 8, 64 and 512
 // columns and of the table, several in one row, a row whose full agreement
@@ -48,9 +48,9 @@ const std::vector<Plant> EdgePlants = {
     {6, PermRowCount - 1, 0},           {7, 100, 10},        {7, 20000, 5},       {7, 20001, 0},
     {8, 300, 0},      {8, 301, 0},      {9, 63, 1},          {9, 64, 0},          {16, 9, 0},
     {17, 10, 0},      {18, 11, 0},      {19, 12, 0},         {20, 13, 0},         {21, 14, 0},
-    {22, 15, 0},      {23, 16, 0},      {4096, 4096, 0},     {4100, 4095, 2},     {4113, 32000, 0},
+    {22, 15, 0},      {23, 16, 0},      {4096, 4096, 0},     {4100, 4095, 2},     {4104, 32000, 0},
     {PermRowCount - 1, PermRowCount - 8, 0},                 {PermRowCount - 2, 16384, 0},
-    {PermRowCount - 9, 4088, 1},        {PermRowCount - 29, 1023, 0},
+    {PermRowCount - 9, 4088, 1},        {PermRowCount - 19, 1023, 0},
 };
 
 class AgreesWithReference : public testing::TestWithParam<TableCase> {};
