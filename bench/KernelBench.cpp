@@ -3,8 +3,9 @@
 // For each workload: the time to build both permutation tables and the
 // kernel's side data, then for each kernel path the time of a whole search
 // (all 2^30 pairs unless a full agreement ends it) the way the program runs
-// it: rows replayed in order from a RowPipeline. The reference path runs only
-// its first rows and is scaled to the whole table.
+// it: rows replayed in order from a RowPipeline. The reference path is the
+// plain port: the scalar loop on one thread, row after row; it runs only its
+// first rows and is scaled to the whole table, since each row costs the same.
 
 #include "RowPipeline.h"
 #include "RowScan.h"
@@ -73,6 +74,27 @@ Outcome Search(const RowScanner& scanner, unsigned rows)
     return outcome;
 }
 
+// The plain port: one thread, each row scanned when the search reaches it.
+Outcome SearchOnOneThread(const RowScanner& scanner, unsigned rows)
+{
+    Outcome outcome;
+    RowRecords records;
+    unsigned best = 0;
+    for (unsigned row = 0; row < rows; ++row) {
+        scanner.scanRows(row, 1, &records);
+        outcome.rowsSearched = row + 1;
+        for (unsigned i = 0; i < records.size; ++i)
+            if (records.items[i].count > best) {
+                best = records.items[i].count;
+                outcome.improvements.push_back(records.items[i]);
+                outcome.improvementRows.push_back(row);
+            }
+        if (records.reachedFullAgreement())
+            break;
+    }
+    return outcome;
+}
+
 struct Workload {
     const char* name;
     TKeyTable key1;
@@ -128,7 +150,8 @@ int main(int argc, char** argv)
     std::printf("kernel paths:");
     for (KernelPath path : paths)
         std::printf(" %s", KernelPathName(path));
-    std::printf("\nruns per figure: %d (median), reference: first %u rows scaled to %zu, %u worker threads\n\n",
+    std::printf("\nruns per figure: %d (median); reference: one thread, first %u rows scaled to %zu; "
+                "other paths: the pipeline on %u worker threads\n\n",
                 runs, referenceRows, PermRowCount, std::thread::hardware_concurrency());
 
     for (const Workload& workload : workloads) {
@@ -166,9 +189,9 @@ int main(int argc, char** argv)
         const auto measure = [&](std::size_t p) {
             RowScanner scanner(gRows, gColumns, paths[p]);
             scanner.prepare();
-            const unsigned rows = paths[p] == KernelPath::Reference ? referenceRows : static_cast<unsigned>(PermRowCount);
+            const bool reference = paths[p] == KernelPath::Reference;
             const auto start = Clock::now();
-            outcomes[p] = Search(scanner, rows);
+            outcomes[p] = reference ? SearchOnOneThread(scanner, referenceRows) : Search(scanner, PermRowCount);
             times[p].push_back(Seconds(Clock::now() - start));
         };
         const std::size_t last = paths.size() - 1;
@@ -196,9 +219,10 @@ int main(int argc, char** argv)
                 prefix.improvements.pop_back();
             }
             const double pairs = static_cast<double>(outcome.rowsSearched) * PermRowCount;
+            const double threads = slice ? 1.0 : std::thread::hardware_concurrency();
             std::printf("  %-9s full search %8.3f s%s  %7.2f ns/pair/thread  x%-7.1f rows %u, improvements %zu%s%s\n",
                         KernelPathName(paths[p]), full, slice ? " (scaled)" : "         ",
-                        Median(times[p]) * 2 / pairs * 1e9, referenceFull / full, outcome.rowsSearched,
+                        Median(times[p]) * threads / pairs * 1e9, referenceFull / full, outcome.rowsSearched,
                         outcome.improvements.size(),
                         outcome.improvements.empty() ? "" : (", last " + std::to_string(outcome.improvements.back().count)).c_str(),
                         outcome == prefix ? "" : "  MISMATCH");

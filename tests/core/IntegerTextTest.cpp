@@ -39,3 +39,28 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{std::string("7\0", 2), std::nullopt}));
 
 } // namespace
+
+#include "ReferenceInteger.h"
+
+#include <random>
+
+namespace {
+
+TEST(IntegerTextAgreementTest, AgreesWithReferenceOnRandomLines)
+{
+    // Lines built from the characters the syntax cares about, so that
+    // near-misses (a sign before a prefix, nine hex digits, a trailing
+    // blank, values next to the range limits) come up often.
+    const std::string alphabet = " +-0123456789aAfFgxX$\t.";
+    std::mt19937 random(2024);
+    for (int n = 0; n < 300000; ++n) {
+        std::string line(random() % 13, ' ');
+        for (char& c : line)
+            c = alphabet[random() % alphabet.size()];
+        ASSERT_EQ(ParseInteger(line), ReferenceInteger(line)) << "line: '" << line << "'";
+    }
+    for (const char* line : {"2147483647", "2147483648", "-2147483648", "-2147483649", "$7FFFFFFF", "$0FFFFFFFF", "$1FFFFFFFF"})
+        EXPECT_EQ(ParseInteger(line), ReferenceInteger(line)) << line;
+}
+
+} // namespace

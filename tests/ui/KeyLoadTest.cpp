@@ -4,7 +4,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +49,8 @@ private slots:
     void cancelChangesNothing();
     void reportsFilesThatCannotBeOpened();
     void limitsTextToViewCapacity();
+    void endsPromptlyOnSpecialFiles();
+    void endsPromptlyOnFileThatKeepsGrowing();
     void titlesMessageBoxAfterExecutable();
 
 private:
@@ -213,6 +224,64 @@ void KeyLoadTest::limitsTextToViewCapacity()
     QCOMPARE(harness->messages[0].text, QStringLiteral("Text exceeds memo capacity."));
     QCOMPARE(Form1->Memo1->Lines->Text(), QString());
     QCOMPARE(Key1[0], 1234567 % 256);
+}
+
+void KeyLoadTest::endsPromptlyOnSpecialFiles()
+{
+    const QString silentFifo = harness->path("silent.fifo");
+    const QString lonelyFifo = harness->path("lonely.fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(silentFifo).constData(), 0600) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(lonelyFifo).constData(), 0600) == 0);
+    // A writer that holds the FIFO open and never writes.
+    const int writer = ::open(QFile::encodeName(silentFifo).constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(writer >= 0);
+    QLocalServer socket;
+    QVERIFY(socket.listen(harness->path("key.socket")));
+    // A gigabyte: a few megabytes of lines, then a hole that reads as NUL bytes.
+    const QString huge = harness->writeFile("huge.txt", Repeat("1\r\n", 1 << 20));
+    QVERIFY(::truncate(QFile::encodeName(huge).constData(), off_t{1} << 30) == 0);
+
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {"/dev/null", NotAnInteger("")},
+        {"/dev/zero", NotAnInteger("")},
+        {lonelyFifo, NotAnInteger("")},
+        {silentFifo, NotAnInteger("")},
+        {socket.fullServerName(), "Cannot open file " + socket.fullServerName() + "."},
+        {huge, "Text exceeds memo capacity."},
+    };
+    for (const auto& [filePath, message] : cases) {
+        harness->messages.clear();
+        harness->load(Form1->Button1, filePath);
+        QCOMPARE(harness->messages.size(), 1u);
+        QCOMPARE(harness->messages[0].text, message);
+        QCOMPARE(Key1, before);
+    }
+    ::close(writer);
+}
+
+void KeyLoadTest::endsPromptlyOnFileThatKeepsGrowing()
+{
+    const QString growing = harness->writeKey("growing.txt", RandomKey(8));
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        QFile file(growing);
+        if (!file.open(QIODevice::Append))
+            return;
+        const QByteArray lines = Repeat("1\r\n", 16384);
+        while (!stop && file.size() < (qint64{1} << 30))
+            file.write(lines);
+    });
+    harness->load(Form1->Button1, growing);
+    stop = true;
+    writer.join();
+    // However far the writer got, the load ended: with the key, or above the capacity.
+    if (harness->messages.empty())
+        QCOMPARE(Key1, RandomKey(8));
+    else
+        QCOMPARE(harness->messages.at(0).text, QStringLiteral("Text exceeds memo capacity."));
 }
 
 void KeyLoadTest::titlesMessageBoxAfterExecutable()

@@ -18,38 +18,45 @@ constexpr unsigned TableRows = PermRowCount;
 // many rows; the reference path gets small ones so a stop never waits long.
 unsigned BlockRowsFor(KernelPath path) { return path == KernelPath::Reference ? 4 : 128; }
 
-// Enough finished blocks to ride out a busy stretch on the caller's side,
-// at about 130 KiB of records per block.
-constexpr unsigned SlotCount = 8;
+// Enough finished blocks to ride out a busy stretch on the caller's side and
+// to keep every worker busy, at about 130 KiB of records per block.
+unsigned SlotsFor(unsigned workers) { return std::max(8u, 2 * workers); }
+
+unsigned WorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 16u); }
 
 constexpr unsigned NoBlock = ~0u;
 
 } // namespace
 
 struct RowPipeline::State {
-    explicit State(const RowScanner& s)
+    State(const RowScanner& s, unsigned workerCount)
         : scanner(s), blockRows(BlockRowsFor(s.path())),
-          blockCount((TableRows + blockRows - 1) / blockRows),
-          ring(std::make_unique<RowRecords[]>(std::size_t{SlotCount} * blockRows))
+          blockCount((TableRows + blockRows - 1) / blockRows), slotCount(SlotsFor(workerCount)),
+          ring(std::make_unique<RowRecords[]>(std::size_t{slotCount} * blockRows)),
+          slotReady(std::make_unique<std::atomic<unsigned>[]>(slotCount)),
+          slotBusy(std::make_unique<bool[]>(slotCount))
     {
-        for (auto& ready : slotReady)
-            ready.store(NoBlock, std::memory_order_relaxed);
+        for (unsigned i = 0; i < slotCount; ++i) {
+            slotReady[i].store(NoBlock, std::memory_order_relaxed);
+            slotBusy[i] = false;
+        }
     }
 
     const RowScanner& scanner;
     const unsigned blockRows;
     const unsigned blockCount;
+    const unsigned slotCount;
     std::unique_ptr<RowRecords[]> ring;
     // Which block each slot holds finished, published with release so the
     // caller may read the records after seeing it.
-    std::atomic<unsigned> slotReady[SlotCount];
+    std::unique_ptr<std::atomic<unsigned>[]> slotReady;
 
     std::mutex mutex;
     std::condition_variable workCv;  // workers wait for a free slot
     std::condition_variable readyCv; // the caller waits for its block
     // Guarded by mutex.
     unsigned nextBlock = 0;
-    bool slotBusy[SlotCount] = {};
+    std::unique_ptr<bool[]> slotBusy;
     std::exception_ptr error;
     // Written under mutex, also read by workers mid-block without it.
     std::atomic<unsigned> releasedBlocks{0}; // the caller is done with every block below
@@ -77,13 +84,13 @@ bool RowPipeline::State::claim(unsigned& block)
             return false;
         // A slot is reused only once the caller has left the block it held
         // and no worker is still writing an abandoned block into it.
-        if (nextBlock < releasedBlocks.load(std::memory_order_relaxed) + SlotCount
-            && !slotBusy[nextBlock % SlotCount])
+        if (nextBlock < releasedBlocks.load(std::memory_order_relaxed) + slotCount
+            && !slotBusy[nextBlock % slotCount])
             break;
         workCv.wait(lock);
     }
     block = nextBlock++;
-    slotBusy[block % SlotCount] = true;
+    slotBusy[block % slotCount] = true;
     return true;
 }
 
@@ -92,7 +99,7 @@ void RowPipeline::State::work()
     try {
         unsigned block = 0;
         while (claim(block)) {
-            const unsigned slot = block % SlotCount;
+            const unsigned slot = block % slotCount;
             const unsigned first = block * blockRows;
             const unsigned count = std::min(blockRows, TableRows - first);
             scanner.scanRows(first, count, &ring[std::size_t{slot} * blockRows]);
@@ -116,9 +123,9 @@ void RowPipeline::State::work()
     }
 }
 
-RowPipeline::RowPipeline(const RowScanner& scanner) : state_(new State(scanner))
+RowPipeline::RowPipeline(const RowScanner& scanner) : state_(new State(scanner, WorkerCount()))
 {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    const unsigned threads = WorkerCount();
     try {
         for (unsigned i = 0; i < threads; ++i)
             state_->workers.emplace_back([s = state_] { s->work(); });
@@ -156,7 +163,7 @@ const RowRecords& RowPipeline::records(unsigned row)
 {
     State& s = *state_;
     const unsigned block = row / s.blockRows;
-    const std::size_t slot = block % SlotCount;
+    const std::size_t slot = block % s.slotCount;
     const auto inSlot = [&]() -> const RowRecords& { return s.ring[slot * s.blockRows + row % s.blockRows]; };
     if (s.stopped)
         throw std::logic_error("records asked of a stopped pipeline");

@@ -1,6 +1,6 @@
 // The plain byte-by-byte comparison every faster path is checked against.
-// It is built without vector flags and at -O2 so that it stays the obvious
-// loop it reads as.
+// It is built portable, at -O2 and without vector flags, as a plain port of
+// the search would be.
 
 #include "KernelPaths.h"
 
