@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr unsigned TableRows = PermRowCount;
@@ -25,6 +28,8 @@ unsigned SlotsFor(unsigned workers) { return std::max(8u, 2 * workers); }
 unsigned WorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 16u); }
 
 constexpr unsigned NoBlock = ~0u;
+
+constexpr int WorkerNiceness = 10;
 
 } // namespace
 
@@ -96,6 +101,10 @@ bool RowPipeline::State::claim(unsigned& block)
 
 void RowPipeline::State::work()
 {
+    // The caller's thread has the window to serve between rows, and the
+    // display server answers it: both must get a core the moment they need
+    // one, or every row waits on them. The workers take what is left.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WorkerNiceness);
     try {
         unsigned block = 0;
         while (claim(block)) {

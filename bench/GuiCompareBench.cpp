@@ -1,0 +1,100 @@
+// Usage: keycompare_gui_bench [runs]   (on an X display; see gui-bench.sh)
+//
+// Times the compare operation as a person gets it: from the click on
+// "Compare/Found Best common permutation" in the real window to the caption
+// "Key compare", for a search that visits all 2^30 pairs. Beside it, in the
+// same run, the search alone (the kernel's pipeline with nothing else to do),
+// so the ratio shows how much of the window's own work, 32768 dispatch
+// points and captions, the search hides.
+
+#include "Application.h"
+#include "RowPipeline.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Loads a key through the real button and dialog code; only the choice of
+// file is made here instead of by a person.
+void LoadKeyFile(TButton* button, const QString& path, std::uint8_t value)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (std::size_t i = 0; i < KeyLength; ++i)
+        file.write(QByteArray::number(value) + "\r\n");
+    file.close();
+    TOpenDialog::SetChooser([path](TOpenDialog& dialog) {
+        dialog.FileName = path;
+        return true;
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    TOpenDialog::SetChooser({});
+}
+
+double SearchAloneSeconds()
+{
+    RowScanner scanner(Key1Perms, Key2Perms, FastestKernelPath());
+    scanner.prepare();
+    QElapsedTimer timer;
+    timer.start();
+    RowPipeline pipeline(scanner);
+    for (unsigned row = 0; row < PermRowCount; ++row)
+        if (pipeline.records(row).reachedFullAgreement())
+            break;
+    return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication qtApplication(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    Application->CreateForm(Form1);
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        qFatal("the window was not shown");
+
+    // Key 1 all 0 and key 2 all 1 share no value: no pair agrees anywhere
+    // and every pair is visited.
+    QTemporaryDir dir;
+    LoadKeyFile(Form1->Button1, dir.filePath("key1.txt"), 0);
+    LoadKeyFile(Form1->Button2, dir.filePath("key2.txt"), 1);
+
+    std::vector<double> clicks;
+    std::vector<double> alone;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+        // The caption reaches the X server with the next flush of the connection.
+        QApplication::processEvents();
+        clicks.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+        if (Form1->windowTitle() != QStringLiteral("Key compare") || BestCount != 0)
+            qFatal("the compare operation did not end as expected");
+        alone.push_back(SearchAloneSeconds());
+    }
+    std::printf("platform: %s, kernel path: %s, runs: %d (median)\n", qPrintable(QGuiApplication::platformName()),
+                KernelPathName(FastestKernelPath()), runs);
+    std::printf("click to \"Key compare\", full search: %.3f s\n", Median(clicks));
+    std::printf("search alone, same tables:          %.3f s\n", Median(alone));
+    std::printf("window's share on top of the search: x%.2f\n", Median(clicks) / Median(alone));
+    Application->DestroyForms();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Runs a command on a fresh Xvfb display of its own, then stops the server.
+# Usage: with-xvfb.sh [-s WIDTHxHEIGHTxDEPTH] command [arguments...]
+set -eu
+screen=1280x1024x24
+if [ "${1:-}" = "-s" ]; then
+    screen=$2
+    shift 2
+fi
+displayfile=$(mktemp)
+# -displayfd picks a free display number and writes it once the server is ready.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$displayfile" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$displayfile"' EXIT INT TERM
+for _ in $(seq 100); do
+    [ -s "$displayfile" ] && break
+    sleep 0.1
+done
+if [ ! -s "$displayfile" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+fi
+DISPLAY=":$(cat "$displayfile")"
+export DISPLAY
+# The real platform plugin, whatever the caller's environment asked for.
+unset QT_QPA_PLATFORM
+status=0
+"$@" || status=$?
+exit "$status"
