@@ -3,6 +3,8 @@
 #include "Exception.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -18,9 +20,30 @@ QString WithClosingPeriod(const QString& message)
     return message;
 }
 
+// The error box lets a person copy its message with the usual copy key, as
+// message boxes do on other desktops, and select it with the mouse.
+class ErrorMessageBox : public QMessageBox {
+public:
+    explicit ErrorMessageBox(const MessageBoxRequest& request)
+        : QMessageBox(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow())
+    {
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(text());
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 void ShowModalMessageBox(const MessageBoxRequest& request)
 {
-    QMessageBox box(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow());
+    ErrorMessageBox box(request);
     box.exec();
 }
 } // namespace

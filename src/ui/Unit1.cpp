@@ -45,7 +45,10 @@ TForm1::TForm1()
     move(412, 206);
     resize(577, 613);
     SetCaption(QStringLiteral("Key Compare"));
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // Where the designed font is missing, one of the same metrics stands in
+    // before any other sans-serif, so that the button captions still fit.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);

@@ -1,0 +1,110 @@
+#!/bin/sh
+# Drives the real program on the X display in $DISPLAY with real input
+# events: loads two keys by typing their paths into the real file-open
+# dialog, compares, saves, and checks keyf.txt byte for byte; then loads a
+# bad key file and reads the message box's text back from the clipboard.
+# Usage (through scripts/with-xvfb.sh): e2e.sh PROGRAM [SCREENSHOT_DIR]
+set -eu
+program=$1
+shots=${2:-}
+work=$(mktemp -d)
+cleanup() {
+    kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+pid=""
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# Waits until `command` prints something, for up to `seconds`.
+wait_for() {
+    seconds=$1
+    shift
+    tries=$((seconds * 20))
+    while [ "$tries" -gt 0 ]; do
+        out=$("$@" 2>/dev/null || true)
+        [ -n "$out" ] && {
+            echo "$out"
+            return 0
+        }
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# The windows of the program other than the main one: the dialog or message box.
+other_window() {
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        [ "$w" != "$main" ] && echo "$w" && return 0
+    done
+    return 0
+}
+
+# Points at a button of the bar (x, y in the button) and clicks it.
+click_at() {
+    xdotool mousemove --window "$main" "$1" "$2" click 1
+}
+# Centres of the buttons: the bar starts at y 572, each button at y 8 in it.
+load_key1() { click_at 53 592; }
+load_key2() { click_at 149 592; }
+compare() { click_at 320 592; }
+save() { click_at 496 592; }
+
+# Types a path into the file-open dialog and confirms it.
+choose_file() {
+    dialog=$(wait_for 10 other_window) || fail "no file-open dialog appeared"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool type --delay 2 "$1"
+    sleep 0.2
+    xdotool key Return
+    wait_for 10 sh -c "xdotool search --onlyvisible --pid $pid | grep -qx $dialog || echo closed" >/dev/null ||
+        fail "the dialog did not close after choosing $1"
+}
+
+seq 0 255 | sed 's/$/\r/' >"$work/key1.txt"
+seq 255 -1 0 >"$work/key2.txt"
+printf 'oops\r\n' >"$work/bad.txt"
+
+cd "$work"
+"$program" &
+pid=$!
+main=$(wait_for 10 xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
+
+load_key1
+choose_file "$work/key1.txt"
+load_key2
+choose_file "$work/key2.txt"
+compare
+wait_for 30 sh -c "xdotool getwindowname $main | grep -x 'Key compare'" >/dev/null || fail "the compare operation did not end"
+if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    import -window "$main" "$shots/after-compare.png"
+fi
+save
+wait_for 10 sh -c "test -s $work/keyf.txt && echo saved" >/dev/null || fail "keyf.txt was not written"
+# Key 2 is key 1 reversed: the last map of the family undoes it, all 256 agree.
+{
+    seq 0 255 | sed 's/$/\r/'
+    printf '\r\n\r\n\r\nCommon keys found = 256\r\n'
+} >"$work/expected.txt"
+cmp "$work/keyf.txt" "$work/expected.txt" || fail "keyf.txt differs from the expected result"
+echo "PASS: two keys loaded through the dialog, compared and saved; keyf.txt is byte-exact"
+
+load_key1
+choose_file "$work/bad.txt"
+box=$(wait_for 10 other_window) || fail "no message box appeared"
+title=$(xdotool getwindowname "$box")
+xdotool windowfocus --sync "$box"
+sleep 0.2
+xdotool key ctrl+c
+sleep 0.3
+text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+echo "$text" | grep -qx "'oops' is not a valid integer value." || fail "message box text was: $text"
+xdotool key Return
+echo "PASS: message box '$title' says: 'oops' is not a valid integer value."

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Starts the real program on the X display in $DISPLAY and checks that its
+# window "Key Compare" appears with the size it is laid out for: the client
+# area of 577 x 613, times the scale factor when one is set.
+# Usage (through scripts/with-xvfb.sh): smoke.sh PROGRAM WIDTHxHEIGHT [SCREENSHOT]
+set -eu
+program=$1
+expected=$2
+screenshot=${3:-}
+"$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Key Compare$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "FAIL: no visible window named 'Key Compare'"
+    exit 1
+fi
+geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+if [ "$geometry" != "$expected" ]; then
+    echo "FAIL: window is $geometry, not $expected"
+    exit 1
+fi
+if [ -n "$screenshot" ]; then
+    mkdir -p "$(dirname "$screenshot")"
+    sleep 0.5
+    import -window "$window" "$screenshot"
+fi
+echo "PASS: window 'Key Compare' shown at $geometry on $DISPLAY"
