@@ -53,13 +53,13 @@ struct Outcome {
 
 // What the window does with the records: report each pair that beats the
 // best so far and stop at the first full agreement.
-Outcome Search(const RowScanner& scanner, unsigned rows)
+template <class RecordsOfRow>
+Outcome Replay(unsigned rows, RecordsOfRow recordsOf)
 {
     Outcome outcome;
-    RowPipeline pipeline(scanner);
     unsigned best = 0;
     for (unsigned row = 0; row < rows; ++row) {
-        const RowRecords& records = pipeline.records(row);
+        const RowRecords& records = recordsOf(row);
         outcome.rowsSearched = row + 1;
         for (unsigned i = 0; i < records.size; ++i)
             if (records.items[i].count > best) {
@@ -70,29 +70,24 @@ Outcome Search(const RowScanner& scanner, unsigned rows)
         if (records.reachedFullAgreement())
             break;
     }
-    pipeline.stop();
     return outcome;
+}
+
+// The program's way: rows computed ahead by the pipeline's workers.
+Outcome Search(const RowScanner& scanner, unsigned rows)
+{
+    RowPipeline pipeline(scanner);
+    return Replay(rows, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); });
 }
 
 // The plain port: one thread, each row scanned when the search reaches it.
 Outcome SearchOnOneThread(const RowScanner& scanner, unsigned rows)
 {
-    Outcome outcome;
     RowRecords records;
-    unsigned best = 0;
-    for (unsigned row = 0; row < rows; ++row) {
+    return Replay(rows, [&](unsigned row) -> const RowRecords& {
         scanner.scanRows(row, 1, &records);
-        outcome.rowsSearched = row + 1;
-        for (unsigned i = 0; i < records.size; ++i)
-            if (records.items[i].count > best) {
-                best = records.items[i].count;
-                outcome.improvements.push_back(records.items[i]);
-                outcome.improvementRows.push_back(row);
-            }
-        if (records.reachedFullAgreement())
-            break;
-    }
-    return outcome;
+        return records;
+    });
 }
 
 struct Workload {
