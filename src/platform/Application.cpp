@@ -54,8 +54,7 @@ void TApplication::Run()
 {
     if (!forms_.empty())
         forms_.front()->show();
-    if (!terminated_)
-        QApplication::exec();
+    QApplication::exec();
     DestroyForms();
 }
 
@@ -91,8 +90,7 @@ void TApplication::Terminate()
 
 QString TApplication::Title() const
 {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(u'.', 0, 0);
     return name.left(1) + name.mid(1).toLower();
 }
 
