@@ -1,5 +1,5 @@
-// Closing the window while the search runs: in a process of its own, since
-// it ends the event loop the way the program ends.
+// Closing the window, idle and while the search runs: in a process of its
+// own, since it ends the event loop the way the program ends.
 #include "FormHarness.h"
 
 #include <QApplication>
@@ -10,8 +10,19 @@ class CloseDuringCompareTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void closeWhenIdleEndsTheProgramAtOnce();
     void closeWaitsForTheSearchThenEndsTheProgram();
 };
+
+void CloseDuringCompareTest::closeWhenIdleEndsTheProgramAtOnce()
+{
+    FormHarness harness;
+    QTimer::singleShot(0, [] { Form1->close(); });
+    QTimer::singleShot(10000, [] { QApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(!Application->Terminated());
+}
 
 void CloseDuringCompareTest::closeWaitsForTheSearchThenEndsTheProgram()
 {
