@@ -11,14 +11,18 @@ bool AllOf(std::string_view text, int (*predicate)(int))
     return !text.empty() && std::all_of(text.begin(), text.end(), [predicate](char c) { return predicate(static_cast<unsigned char>(c)) != 0; });
 }
 
+// The digits without their leading zeros; empty for a value of zero.
+std::string_view Significant(std::string_view digits)
+{
+    const auto first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
 std::optional<std::int32_t> Hex(std::string_view digits)
 {
     if (!AllOf(digits, isxdigit))
         return std::nullopt;
-    const auto significant = digits.find_first_not_of('0');
-    if (significant == std::string_view::npos)
-        return 0;
-    digits.remove_prefix(significant);
+    digits = Significant(digits);
     if (digits.size() > 8)
         return std::nullopt;
     std::uint32_t value = 0;
@@ -33,10 +37,7 @@ std::optional<std::int32_t> Decimal(std::string_view text)
         text.remove_prefix(1);
     if (!AllOf(text, isdigit))
         return std::nullopt;
-    const auto significant = text.find_first_not_of('0');
-    if (significant == std::string_view::npos)
-        return 0;
-    text.remove_prefix(significant);
+    text = Significant(text);
     if (text.size() > 10)
         return std::nullopt;
     std::int64_t magnitude = 0;
