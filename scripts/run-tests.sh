@@ -1,17 +1,35 @@
 #!/bin/sh
-# Builds and runs the whole test suite: the release build's tests (core,
-# kernel, window, real display), the Debian package installed on a clean
-# Debian 12, the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded fuzz run of the key-file path.
+# Builds and runs the whole test suite, stage by stage, and ends with a count
+# of the stages that passed and failed. A failed stage does not stop the
+# ones after it; the script fails if any did.
 set -eu
 cd "$(dirname "$0")/.."
-cmake --workflow --preset test
-scripts/package-test.sh build/release
-cmake --workflow --preset asan
-cmake --workflow --preset fuzz
-# The seed corpus stays as committed; the run grows a copy of it.
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-cp fuzz/corpus/* "$corpus"/
-build/fuzz/fuzz/keyfile_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -max_len=8192 -print_final_stats=1 "$corpus"
-echo "test suites: 4 passed, 0 failed"
+passed=0
+failed=0
+failures=""
+
+stage() {
+    name=$1
+    shift
+    echo "=== stage: $name"
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        failures="$failures $name"
+        echo "=== stage failed: $name"
+    fi
+}
+
+# The release build's tests: core, kernel, window, real displays.
+stage release cmake --workflow --preset test
+# The Debian package, installed into a clean Debian 12 root.
+stage package scripts/package-test.sh build/release
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+stage sanitizers cmake --workflow --preset asan
+# A bounded fuzz run of the key-file path.
+stage fuzz scripts/fuzz-run.sh
+
+[ -n "$failures" ] && echo "failed stages:$failures"
+echo "stages: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
