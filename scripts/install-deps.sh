@@ -7,10 +7,10 @@ export DEBIAN_FRONTEND=noninteractive
 arch=$(dpkg --print-architecture)
 
 # Building and running.
-build="cmake g++ make dpkg-dev qt6-base-dev libgl-dev libhwy-dev fonts-liberation"
+build="cmake g++ make pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev fonts-liberation"
 # Tests: GoogleTest, a real X server and the tools that drive it, and a
 # headless Wayland compositor with Qt's Wayland plugin.
-tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick weston qt6-wayland qt6-base-private-dev libwayland-dev"
+tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick weston qt6-wayland"
 # Sanitizers and the fuzzer: clang and its run-time, whose package carries
 # clang's major version, so it is looked up below.
 sanitizers="clang"

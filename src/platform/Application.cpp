@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DisplayConnection.h"
 #include "Exception.h"
 
 #include <QApplication>
@@ -66,6 +67,9 @@ void TApplication::DestroyForms()
 void TApplication::ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The compare operation sets its caption right after this, once per row;
+    // the display server must have room for it by then.
+    WaitForDisplayServer();
 }
 
 void TApplication::RunHandler(const std::function<void()>& handler)

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs a command on a fresh headless Weston compositor of its own, on Qt's
+# Wayland platform, then stops the compositor. Headless Weston has no
+# keyboard or pointer; the command drives the program some other way.
+# Usage: with-weston.sh [-s WIDTHxHEIGHT] [-S SCALE] command [arguments...]
+set -eu
+width=1280
+height=1024
+scale=1
+while [ $# -gt 0 ]; do
+    case $1 in
+        -s) width=${2%x*}; height=${2#*x}; shift 2 ;;
+        -S) scale=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
+command -v weston >/dev/null || { echo "with-weston.sh: weston is not installed (Debian package weston)" >&2; exit 1; }
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+socket=wayland-keycompare
+XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
+    --width="$width" --height="$height" --scale="$scale" --log="$runtime/weston.log" &
+weston=$!
+trap 'kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; rm -rf "$runtime"' EXIT INT TERM
+for _ in $(seq 100); do
+    [ -S "$runtime/$socket" ] && break
+    sleep 0.1
+done
+if [ ! -S "$runtime/$socket" ]; then
+    echo "with-weston.sh: Weston did not start:" >&2
+    cat "$runtime/weston.log" >&2
+    exit 1
+fi
+export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
+unset DISPLAY
+status=0
+"$@" || status=$?
+exit "$status"
