@@ -32,6 +32,11 @@ if [ ! -S "$runtime/$socket" ]; then
     exit 1
 fi
 export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
+# Headless Weston offers a text-input protocol but no seat at all, which no
+# desktop a person uses does; Qt 6.4's Wayland input method then reaches for
+# a keyboard that is not there as soon as a line edit draws its cursor. The
+# compose input method stays off that path.
+export QT_IM_MODULE=compose
 unset DISPLAY
 status=0
 "$@" || status=$?

@@ -1,0 +1,155 @@
+// The real form on a real Wayland compositor (headless Weston): its window,
+// a full compare, the real file-open dialog and the real error message box.
+// The compositor gives the program no keyboard or pointer, so the dialog and
+// the box are answered from inside, once each is really on screen.
+#include "FormHarness.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+constexpr int ModalDeadlineMs = 30000;
+
+// Once a modal window of type Window is shown and the compositor has
+// mapped it, hands it to `answer`, as a person would answer it.
+template <class Window>
+void AnswerNextModal(std::function<void(Window*)> answer)
+{
+    auto* poll = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, answer] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (window == nullptr || window->windowHandle() == nullptr || !window->windowHandle()->isExposed()) {
+            if (waited->elapsed() > ModalDeadlineMs)
+                qFatal("no %s was shown within %d ms", Window::staticMetaObject.className(), ModalDeadlineMs);
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        answer(window);
+    });
+    poll->start(10);
+}
+
+// Clicks a load button and picks `path` in the real file-open dialog.
+void LoadThroughDialog(TButton* button, const QString& path)
+{
+    AnswerNextModal<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class WaylandWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void showsTheWindow();
+    void completesAFullCompare();
+    void showsTheErrorMessageBox();
+
+private:
+    QTemporaryDir dir;
+};
+
+void WaylandWindowTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::setCurrent(dir.path()));
+    Application->CreateForm(Form1);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void WaylandWindowTest::cleanupTestCase()
+{
+    Application->DestroyForms();
+}
+
+void WaylandWindowTest::showsTheWindow()
+{
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Key Compare"));
+    QCOMPARE(Form1->size(), QSize(577, 613));
+    QCOMPARE(Form1->windowHandle()->size(), QSize(577, 613));
+}
+
+// Two keys with no value in common: every one of the 2^30 pairs is visited,
+// so 32768 captions go to the compositor, faster than it reads them.
+void WaylandWindowTest::completesAFullCompare()
+{
+    LoadThroughDialog(Form1->Button1, WriteFile(dir, "key1.txt", KeyFileBytes(ConstantKey(0))));
+    LoadThroughDialog(Form1->Button2, WriteFile(dir, "key2.txt", KeyFileBytes(ConstantKey(1))));
+    QCOMPARE(Form1->Memo2->Lines->Strings(255), QStringLiteral("1"));
+
+    QStringList captions;
+    const QMetaObject::Connection recording =
+        connect(Form1, &QWidget::windowTitleChanged, [&captions](const QString& caption) { captions << caption; });
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    disconnect(recording);
+
+    QCOMPARE(captions.size(), 32769);
+    for (int row = 0; row < 32768; ++row)
+        QCOMPARE(captions[row], QString::number(row));
+    QCOMPARE(captions.back(), QStringLiteral("Key compare"));
+    QCOMPARE(Form1->Memo3->Lines->Text().toLatin1(), ReportText(ConstantKey(0), 0));
+    QVERIFY(Form1->Button3->isEnabled());
+    // Still connected: the window takes a new caption and stays mapped.
+    Form1->SetCaption(QStringLiteral("Key compare"));
+    QTest::qWait(50);
+    QVERIFY(Form1->windowHandle()->isExposed());
+}
+
+void WaylandWindowTest::showsTheErrorMessageBox()
+{
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QAbstractButton*> buttons;
+    AnswerNextModal<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        caption = box->windowTitle();
+        icon = box->icon();
+        buttons = box->buttons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    LoadThroughDialog(Form1->Button1, WriteFile(dir, "bad.txt", "12.0\r\n"));
+
+    QCOMPARE(text, QStringLiteral("'12.0' is not a valid integer value."));
+    QCOMPARE(caption, Application->Title());
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Key compare"));
+}
+
+QTEST_MAIN(WaylandWindowTest)
+#include "WaylandWindowTest.moc"
