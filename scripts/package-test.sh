@@ -1,31 +1,54 @@
 #!/bin/sh
-# Builds the Debian package, installs it with apt into a clean Debian 12
-# (bookworm) root made by debootstrap, and starts the program there the way
-# the application menu does, from the Exec line of its desktop entry, on an
-# Xvfb display. Usage: package-test.sh BUILD_DIR
+# Builds the Debian package and has lintian check it (any error or warning
+# fails), installs it with apt into a clean Debian 12 (bookworm) root of this
+# machine's architecture, from the machine's own mirror, checks that its
+# metainfo, manual page and copyright file are in place, and starts the
+# program there the way the application menu does, from the Exec line of its
+# desktop entry, on an Xvfb display. Usage: package-test.sh BUILD_DIR
 set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+arch=$(dpkg --print-architecture)
 root="$build/debian12-root"
+lintdir=$(mktemp -d)
+unmount_root() {
+    umount "$root/tmp/.X11-unix" 2>/dev/null || true
+    umount "$root/proc" 2>/dev/null || true
+}
+trap 'unmount_root; rm -rf "$lintdir"' EXIT
 
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/keycompare_*_amd64.deb)
+deb=$(cd "$build" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+[ -f "$deb" ] || { echo "FAIL: cpack made no package"; exit 1; }
 
-if [ ! -x "$root/usr/bin/apt-get" ]; then
-    rm -rf "$root"
-    debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$build/debootstrap.log" 2>&1 ||
-        { tail -n 20 "$build/debootstrap.log"; exit 1; }
-fi
+# As an ordinary user, from a folder it may read: as root lintian warns
+# against itself, and that would be its only output.
+chmod 755 "$lintdir"
+cp "$deb" "$lintdir/"
+setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
+    lintian --fail-on error,warning "$lintdir/$(basename "$deb")" ||
+    { echo "FAIL: lintian found errors or warnings in $(basename "$deb")"; exit 1; }
+
+# A copy of the cached clean root, so that every run installs afresh. Mounts
+# left by a run that was killed go first, so that nothing outside the root
+# is removed with it.
+clean=$("$here/debian-root.sh" bookworm "$arch" "bookworm-$arch-clean")
+unmount_root
+rm -rf --one-file-system "$root"
+cp -a "$clean" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/keycompare.deb"
+# The X servers' sockets, which the first server on this machine may not
+# have made yet.
+[ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 mkdir -p "$root/tmp/.X11-unix"
 mount -t proc proc "$root/proc"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-trap 'umount "$root/tmp/.X11-unix" 2>/dev/null || true; umount "$root/proc" 2>/dev/null || true' EXIT
 
 chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/keycompare.deb' >/dev/null
-test -f "$root/usr/share/applications/keycompare.desktop"
-test -f "$root/usr/share/icons/hicolor/scalable/apps/keycompare.svg"
+for file in applications/keycompare.desktop metainfo/keycompare.metainfo.xml \
+    icons/hicolor/scalable/apps/keycompare.svg man/man1/KeyCompare.1.gz doc/keycompare/copyright; do
+    [ -f "$root/usr/share/$file" ] || { echo "FAIL: the package did not install /usr/share/$file"; exit 1; }
+done
 grep -qx 'Name=Key Compare' "$root/usr/share/applications/keycompare.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/keycompare.desktop")
 
@@ -36,4 +59,4 @@ exec chroot "$root" env DISPLAY="\$DISPLAY" HOME=/tmp sh -c 'cd /tmp && exec $ex
 SCRIPT
 chmod +x "$build/start-installed.sh"
 "$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$build/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
-echo "package: $(basename "$deb") installs on a clean Debian 12 and starts from its menu entry"
+echo "package: $(basename "$deb") is lintian-clean, installs on a clean Debian 12 with its metainfo, manual page and copyright, and starts from its menu entry"
