@@ -102,6 +102,14 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Exception(QStringLiteral("Cannot create file %1").arg(path));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size())
         throw Exception(QStringLiteral("Stream write error"));
+    if (!file.commit()) {
+        // Qt 6.8 on Linux writes the file unnamed and names it only here,
+        // so a folder that has gone passes the opening and fails here: the
+        // file could not be created.
+        if (file.error() == QFileDevice::RenameError)
+            throw Exception(QStringLiteral("Cannot create file %1").arg(path));
+        throw Exception(QStringLiteral("Stream write error"));
+    }
 }
