@@ -2,6 +2,8 @@
 # Installs what building, running and testing Key Compare needs, on Debian 12
 # or 13 and on any architecture Debian ships. Run as root (or through sudo);
 # packages already present are left as they are.
+# Usage: install-deps.sh [GROUP...]   groups: build tests sanitizers packaging
+# foreign; all of them by default.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 arch=$(dpkg --print-architecture)
@@ -26,15 +28,27 @@ missing_of() {
     done
 }
 
+groups=${*:-build tests sanitizers packaging foreign}
+wanted=""
+for group in $groups; do
+    case $group in
+        build | tests | sanitizers | packaging | foreign) eval "wanted=\"\$wanted \$$group\"" ;;
+        *) echo "unknown package group: $group" >&2 && exit 2 ;;
+    esac
+done
+runtime_wanted=no
+case " $groups " in *" sanitizers "*) runtime_wanted=yes ;; esac
+
 # shellcheck disable=SC2086
-missing=$(missing_of $build $tests $sanitizers $packaging $foreign)
-if [ -n "$missing" ] || ! dpkg-query -W 'libclang-rt-*-dev' >/dev/null 2>&1; then
+missing=$(missing_of $wanted)
+if [ -n "$missing" ] || { [ "$runtime_wanted" = yes ] && ! dpkg-query -W 'libclang-rt-*-dev' >/dev/null 2>&1; }; then
     apt-get update -qq
 fi
 if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
     apt-get install -y -qq --no-install-recommends $missing
 fi
+[ "$runtime_wanted" = yes ] || exit 0
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 runtime=$(missing_of "libclang-rt-$clang_major-dev")
 if [ -n "$runtime" ]; then
