@@ -16,8 +16,9 @@ tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick weston qt6-wayland 
 # Sanitizers and the fuzzer: clang and its run-time, whose package carries
 # clang's major version, so it is looked up below.
 sanitizers="clang"
-# Packaging checks and the clean roots of other releases and architectures.
-packaging="lintian appstream desktop-file-utils debootstrap"
+# The Debian package (CPack reads its dependencies off the executable with
+# file), its checks, and the clean roots of other releases and architectures.
+packaging="file lintian appstream desktop-file-utils debootstrap"
 # An x86-64 machine also proves the arm64 build, under emulation.
 foreign=""
 [ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support"
