@@ -17,6 +17,8 @@ mkdir -p "$root/src" "$root/var/cache/keycompare-build" "$source/build"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
+# The inner script takes its values as arguments, hence the single quotes.
+# shellcheck disable=SC2016
 unshare --mount --propagation private sh -eu -c '
     root=$1 source=$2 jobs=$3
     mount -o bind,ro "$source" "$root/src"

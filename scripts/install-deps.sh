@@ -33,7 +33,11 @@ groups=${*:-build tests sanitizers packaging foreign}
 wanted=""
 for group in $groups; do
     case $group in
-        build | tests | sanitizers | packaging | foreign) eval "wanted=\"\$wanted \$$group\"" ;;
+        build) wanted="$wanted $build" ;;
+        tests) wanted="$wanted $tests" ;;
+        sanitizers) wanted="$wanted $sanitizers" ;;
+        packaging) wanted="$wanted $packaging" ;;
+        foreign) wanted="$wanted $foreign" ;;
         *) echo "unknown package group: $group" >&2 && exit 2 ;;
     esac
 done
