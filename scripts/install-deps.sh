@@ -2,6 +2,8 @@
 # Installs what building, running and testing Key Compare needs, on Debian 12
 # or 13 and on any architecture Debian ships. Run as root (or through sudo);
 # packages already present are left as they are.
+# Usage: install-deps.sh [GROUP...]   groups: build tests sanitizers packaging
+# foreign; all of them by default.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 arch=$(dpkg --print-architecture)
@@ -14,8 +16,9 @@ tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick weston qt6-wayland"
 # Sanitizers and the fuzzer: clang and its run-time, whose package carries
 # clang's major version, so it is looked up below.
 sanitizers="clang"
-# Packaging checks and the clean roots of other releases and architectures.
-packaging="lintian appstream desktop-file-utils debootstrap"
+# The Debian package (CPack reads its dependencies off the executable with
+# file), its checks, and the clean roots of other releases and architectures.
+packaging="file lintian appstream desktop-file-utils debootstrap"
 # An x86-64 machine also proves the arm64 build, under emulation.
 foreign=""
 [ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support"
@@ -26,15 +29,31 @@ missing_of() {
     done
 }
 
+groups=${*:-build tests sanitizers packaging foreign}
+wanted=""
+for group in $groups; do
+    case $group in
+        build) wanted="$wanted $build" ;;
+        tests) wanted="$wanted $tests" ;;
+        sanitizers) wanted="$wanted $sanitizers" ;;
+        packaging) wanted="$wanted $packaging" ;;
+        foreign) wanted="$wanted $foreign" ;;
+        *) echo "unknown package group: $group" >&2 && exit 2 ;;
+    esac
+done
+runtime_wanted=no
+case " $groups " in *" sanitizers "*) runtime_wanted=yes ;; esac
+
 # shellcheck disable=SC2086
-missing=$(missing_of $build $tests $sanitizers $packaging $foreign)
-if [ -n "$missing" ] || ! dpkg-query -W 'libclang-rt-*-dev' >/dev/null 2>&1; then
+missing=$(missing_of $wanted)
+if [ -n "$missing" ] || { [ "$runtime_wanted" = yes ] && ! dpkg-query -W 'libclang-rt-*-dev' >/dev/null 2>&1; }; then
     apt-get update -qq
 fi
 if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
     apt-get install -y -qq --no-install-recommends $missing
 fi
+[ "$runtime_wanted" = yes ] || exit 0
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 runtime=$(missing_of "libclang-rt-$clang_major-dev")
 if [ -n "$runtime" ]; then

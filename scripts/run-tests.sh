@@ -25,6 +25,8 @@ stage() {
 stage release cmake --workflow --preset test
 # The Debian package, installed into a clean Debian 12 root.
 stage package scripts/package-test.sh build/release
+# The release build's tests again, in a Debian 13 root: Qt 6.8, GCC 14.
+stage debian13 scripts/debian13-test.sh
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 stage sanitizers cmake --workflow --preset asan
 # A bounded fuzz run of the key-file path.

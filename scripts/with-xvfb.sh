@@ -2,22 +2,29 @@
 # Runs a command on a fresh Xvfb display of its own, then stops the server.
 # Usage: with-xvfb.sh [-s WIDTHxHEIGHTxDEPTH] command [arguments...]
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/require-tools.sh" Xvfb
 screen=1280x1024x24
 if [ "${1:-}" = "-s" ]; then
     screen=$2
     shift 2
 fi
 displayfile=$(mktemp)
+# The server's messages are mostly harmless noise; they are shown only when
+# it does not start, since then they tell why.
+xvfblog=$(mktemp)
 # -displayfd picks a free display number and writes it once the server is ready.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$displayfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$displayfile" 2>"$xvfblog" &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$displayfile"' EXIT INT TERM
+trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$displayfile" "$xvfblog"' EXIT INT TERM
 for _ in $(seq 100); do
     [ -s "$displayfile" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
 done
 if [ ! -s "$displayfile" ]; then
-    echo "Xvfb did not start" >&2
+    echo "Xvfb did not start:" >&2
+    cat "$xvfblog" >&2
     exit 1
 fi
 DISPLAY=":$(cat "$displayfile")"

@@ -1,6 +1,8 @@
 #include "PermTable.h"
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 void BuildPermTable(const TKeyTable& key, TPermTable& table)
 {

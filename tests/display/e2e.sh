@@ -7,6 +7,7 @@
 set -eu
 program=$1
 shots=${2:-}
+"$(dirname "$0")/../../scripts/require-tools.sh" xdotool xclip ${shots:+import}
 work=$(mktemp -d)
 cleanup() {
     kill "$pid" 2>/dev/null || true
@@ -20,13 +21,14 @@ fail() {
     exit 1
 }
 
-# Waits until `command` prints something, for up to `seconds`.
+# Waits until `command` prints something, for up to `seconds`; if it never
+# does, shows what its last try said on stderr, which tells why.
 wait_for() {
     seconds=$1
     shift
     tries=$((seconds * 20))
     while [ "$tries" -gt 0 ]; do
-        out=$("$@" 2>/dev/null || true)
+        out=$("$@" 2>"$work/try-errors" || true)
         [ -n "$out" ] && {
             echo "$out"
             return 0
@@ -34,12 +36,13 @@ wait_for() {
         sleep 0.05
         tries=$((tries - 1))
     done
+    cat "$work/try-errors" >&2
     return 1
 }
 
 # The windows of the program other than the main one: the dialog or message box.
 other_window() {
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --pid "$pid"); do
         [ "$w" != "$main" ] && echo "$w" && return 0
     done
     return 0
@@ -104,7 +107,7 @@ xdotool windowfocus --sync "$box"
 sleep 0.2
 xdotool key ctrl+c
 sleep 0.3
-text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+text=$(xclip -o -selection clipboard | tr -d '\r' || true)
 echo "$text" | grep -qx "'oops' is not a valid integer value." || fail "message box text was: $text"
 xdotool key Return
 echo "PASS: message box '$title' says: 'oops' is not a valid integer value."

@@ -7,16 +7,20 @@ set -eu
 program=$1
 expected=$2
 screenshot=${3:-}
+"$(dirname "$0")/../../scripts/require-tools.sh" xdotool xwininfo ${screenshot:+import}
+# What the last search said on stderr, shown if the window never appears.
+searcherr=$(mktemp)
 "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -f "$searcherr"' EXIT
 window=""
 for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Key Compare$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    window=$(xdotool search --onlyvisible --name '^Key Compare$' 2>"$searcherr" | head -n 1) && [ -n "$window" ] && break
     sleep 0.1
 done
 if [ -z "$window" ]; then
     echo "FAIL: no visible window named 'Key Compare'"
+    cat "$searcherr"
     exit 1
 fi
 geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')

@@ -1,6 +1,5 @@
 #include "FormHarness.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -39,7 +38,7 @@ FormHarness::FormHarness()
     Application->CreateForm(Form1);
     Form1->show();
     // As for a person, who clicks in a window that is already active.
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
     if (!QTest::qWaitForWindowActive(Form1))
         qFatal("the main window did not become active");
     Application->SetMessageBox([this](const MessageBoxRequest& request) { messages.push_back(request); });

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Builds the release preset and runs all its tests, the real-display ones
+# included, in a Debian 13 (trixie) root of this machine's architecture: a
+# newer Qt, GCC and CMake than Debian 12's. The install step in the root is
+# the project's own. The root and its build folder are cached between runs
+# (see debian-root.sh), so a later run installs nothing and rebuilds only
+# what changed. The source tree is bound read-only into the root, and the
+# mounts live in a mount namespace of their own, so they end with this
+# script however it ends and never outlive it in the cached root.
+# Usage: debian13-test.sh   (as root)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+source=$(dirname "$here")
+root=$("$here/debian-root.sh" trixie "$(dpkg --print-architecture)" debian13)
+# The preset's build folder, build/ in the source tree, is the root's own.
+mkdir -p "$root/src" "$root/var/cache/keycompare-build" "$source/build"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+# The inner script takes its values as arguments, hence the single quotes.
+# shellcheck disable=SC2016
+unshare --mount --propagation private sh -eu -c '
+    root=$1 source=$2 jobs=$3
+    mount -o bind,ro "$source" "$root/src"
+    mount --bind "$root/var/cache/keycompare-build" "$root/src/build"
+    mount -t proc proc "$root/proc"
+    mount --rbind /dev "$root/dev"
+    mount -t tmpfs tmpfs "$root/tmp"
+    exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+        CMAKE_BUILD_PARALLEL_LEVEL="$jobs" sh -euc "
+            cd /src
+            scripts/install-deps.sh build tests && apt-get clean
+            cmake --workflow --preset test"
+' sh "$root" "$source" "$jobs"

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Checks that the named programs are installed and, for each one that is
+# not, says so with the Debian package that has it, so that a display test
+# stops at the real cause and not later at a window it could not find.
+# Usage: require-tools.sh PROGRAM...   (fails if any is missing)
+set -eu
+status=0
+for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 && continue
+    case $tool in
+        Xvfb) package=xvfb ;;
+        xwininfo) package=x11-utils ;;
+        import) package=imagemagick ;;
+        *) package=$tool ;;
+    esac
+    echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2
+    status=1
+done
+exit "$status"
