@@ -10,15 +10,16 @@ arch=$(dpkg --print-architecture)
 
 # Building and running.
 build="cmake g++ make pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev fonts-liberation"
-# Tests: GoogleTest, a real X server and the tools that drive it, and a
-# headless Wayland compositor with Qt's Wayland plugin.
-tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick weston qt6-wayland"
+# Tests: GoogleTest, a real X server and the tools that drive it, a
+# headless Wayland compositor with Qt's Wayland plugin, and the validators
+# of the desktop entry and its metainfo.
+tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick weston qt6-wayland appstream desktop-file-utils"
 # Sanitizers and the fuzzer: clang and its run-time, whose package carries
 # clang's major version, so it is looked up below.
 sanitizers="clang"
 # The Debian package (CPack reads its dependencies off the executable with
-# file), its checks, and the clean roots of other releases and architectures.
-packaging="file lintian appstream desktop-file-utils debootstrap"
+# file), lintian, and the clean roots of other releases and architectures.
+packaging="file lintian debootstrap"
 # An x86-64 machine also proves the arm64 build, under emulation.
 foreign=""
 [ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support"

@@ -25,7 +25,7 @@ fail() {
 # is the client area; Qt's own frame would add its decoration's margins.
 QT_WAYLAND_DISABLE_WINDOWDECORATION=1 WAYLAND_DEBUG=client "$program" 2>"$work/requests.log" &
 pid=$!
-size="create_buffer(new id wl_buffer@[0-9]*, 0, ${expected%x*}, ${expected#*x},"
+size="create_buffer(new id wl_buffer[@#][0-9]*, 0, ${expected%x*}, ${expected#*x},"
 for _ in $(seq 100); do
     grep -q "$size" "$work/requests.log" && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended: $(tail -n 3 "$work/requests.log")"
@@ -48,8 +48,9 @@ echo "PASS: window 'Key Compare' (keycompare) shown at $expected, scale $scale, 
 WAYLAND_DEBUG=client "$tests" completesAFullCompare 2>"$work/compare.log" >/dev/null ||
     fail "the logged full compare failed: $(tail -n 3 "$work/compare.log")"
 # The main window's toplevel is the one first titled "Key Compare"; the
-# file-open dialogs have toplevels of their own.
-main=$(sed -n 's/.*-> \(xdg_toplevel@[0-9]*\)\.set_title("Key Compare")$/\1/p' "$work/compare.log" | head -n 1)
+# file-open dialogs have toplevels of their own. libwayland 1.23 writes an
+# object as name#id, earlier ones as name@id.
+main=$(sed -n 's/.*-> \(xdg_toplevel[@#][0-9]*\)\.set_title("Key Compare")$/\1/p' "$work/compare.log" | head -n 1)
 [ -n "$main" ] || fail "no window titled 'Key Compare' in the logged run"
 sed -n "s/.*-> $main\.set_title(\"\(.*\)\")\$/\1/p" "$work/compare.log" >"$work/captions"
 {
