@@ -1,6 +1,7 @@
 #include "FileSystem.h"
 
 #include "Exception.h"
+#include "KeyText.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -52,13 +53,11 @@ FileText ReadTextFile(const QString& path, std::size_t capacity)
         }
         if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return {FileText::CannotOpen, {}};
-        bytes.resize(begin + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-        const auto nul = bytes.find('\0', begin);
-        if (nul != std::string::npos) {
-            bytes.resize(nul);
-            return {FileText::Ok, std::move(bytes)};
-        }
-        if (got <= 0)
+        const std::size_t fresh = static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+        const std::size_t freshText = TextOfFile(std::string_view(bytes).substr(begin, fresh)).size();
+        bytes.resize(begin + freshText);
+        // The text ended at a NUL, or the file has nothing more for now.
+        if (freshText < fresh || got <= 0)
             return {FileText::Ok, std::move(bytes)};
         if (bytes.size() > capacity)
             return {FileText::TooLarge, {}};
