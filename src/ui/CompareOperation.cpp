@@ -60,17 +60,33 @@ void ReportResult()
     Form1->SetCaption(QStringLiteral("Key compare"));
 }
 
+// Keeps a button disabled for as long as it lives. However the operation
+// ends, its button comes back: an error that ends it early (a worker thread
+// that cannot start, an error from the kernel) goes to the message box once
+// the click handler has returned, and the person must be able to try again.
+class DisabledWhileRunning {
+public:
+    explicit DisabledWhileRunning(TButton& button) : button_(button) { button_.setEnabled(false); }
+    ~DisabledWhileRunning() { button_.setEnabled(true); }
+    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
+    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+
+private:
+    TButton& button_;
+};
+
 } // namespace
 
 void RunCompareOperation()
 {
-    Form1->Button3->SetEnabled(false);
-    Form1->Memo3->Lines->Clear();
-    BuildPermTables();
-    RowScanner scanner(Key1Perms, Key2Perms, FastestKernelPath());
-    scanner.prepare();
-    Form1->Memo3->Lines->Add(QStringLiteral("Starting compare operation"));
-    Search(scanner);
-    Form1->Button3->SetEnabled(true);
+    {
+        const DisabledWhileRunning running(*Form1->Button3);
+        Form1->Memo3->Lines->Clear();
+        BuildPermTables();
+        RowScanner scanner(Key1Perms, Key2Perms, FastestKernelPath());
+        scanner.prepare();
+        Form1->Memo3->Lines->Add(QStringLiteral("Starting compare operation"));
+        Search(scanner);
+    }
     ReportResult();
 }
