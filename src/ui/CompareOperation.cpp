@@ -37,6 +37,8 @@ void Search(const RowScanner& scanner)
         for (std::uint16_t i = 0; i < records.size; ++i) {
             P2 = records.items[i].column;
             CommonCount = records.items[i].count;
+            // Kept on purpose: strictly greater, so a tie goes to the pair met
+            // first; pinned by CompareTest::reportsImprovementsAndResult.
             if (CommonCount > BestCount) {
                 Form1->Memo3->Lines->Add(QStringLiteral("p1=%1 p2=%2 c=%3").arg(IntToStr(P1), IntToStr(P2), IntToStr(CommonCount)));
                 BestCount = CommonCount;
@@ -57,6 +59,8 @@ void ReportResult()
     for (int i = 0; i < 3; ++i)
         lines.Add(QString());
     lines.Add(QStringLiteral("Common keys found = ") + IntToStr(BestCount));
+    // Kept on purpose: a small c, unlike the window's first caption "Key
+    // Compare"; pinned by CompareTest::reportsImprovementsAndResult.
     Form1->SetCaption(QStringLiteral("Key compare"));
 }
 
