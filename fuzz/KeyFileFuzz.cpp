@@ -1,12 +1,16 @@
-// Feeds arbitrary file contents through what a key load does to them:
-// cutting at NUL and splitting lines, cutting each line to the length the
-// conversion sees, converting the first 256 lines and forming the key,
-// all-or-nothing. Every step is checked against an independent reading.
+// Feeds arbitrary file contents through what a key load does to them, with
+// the program's own functions: the text of the file, its line breaks, the
+// integer conversion and the key formed from the first 256 lines, all or
+// nothing. Every step is checked against an independent reading. How the
+// view splits the text into lines is checked against the same reading in
+// the window tests, which have a view.
 #include "IntegerText.h"
-#include "KeyTable.h"
+#include "KeyLines.h"
 #include "KeyText.h"
 #include "ReferenceInteger.h"
+#include "ReferenceLines.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -15,51 +19,18 @@
 
 namespace {
 
-// Lines as a person reads the file: ended by CR LF, LF or CR, up to the first NUL.
-std::vector<std::string> ReferenceLines(std::string_view bytes)
-{
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            lines.emplace_back();
-        } else {
-            lines.back().push_back(bytes[i]);
-        }
-    }
-    return lines;
-}
-
-std::vector<std::string_view> SplitAtBreaks(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find('\n', begin)) != std::string_view::npos; begin = end + 1)
-        lines.push_back(text.substr(begin, end - begin));
-    lines.push_back(text.substr(begin));
-    return lines;
-}
-
 void Check(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-// The key the first 256 lines give, or nothing when one of them is not an integer.
-template <class Convert>
-std::optional<TKeyTable> KeyOf(const std::vector<std::string_view>& lines, Convert convert)
+std::string Joined(const std::vector<std::string>& lines)
 {
-    TKeyTable key{};
-    for (std::size_t i = 0; i < KeyLength; ++i) {
-        const std::string_view line = i < lines.size() ? lines[i].substr(0, MaxLineLength) : std::string_view();
-        const auto value = convert(line);
-        if (!value)
-            return std::nullopt;
-        key[i] = static_cast<std::uint8_t>(*value);
-    }
-    return key;
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? "" : "\n") + lines[i];
+    return text;
 }
 
 } // namespace
@@ -67,20 +38,28 @@ std::optional<TKeyTable> KeyOf(const std::vector<std::string_view>& lines, Conve
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string text = NormaliseLineBreaks(bytes);
-    const std::vector<std::string_view> lines = SplitAtBreaks(text);
-    const std::vector<std::string> expectedLines = ReferenceLines(bytes);
-    Check(lines.size() == expectedLines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        Check(lines[i] == expectedLines[i]);
+    const std::vector<std::string> lines = ReferenceLines(bytes);
+    Check(NormaliseLineBreaks(TextOfFile(bytes)) == Joined(lines));
 
-    for (const std::string_view line : lines)
-        Check(ParseInteger(line.substr(0, MaxLineLength)) == ReferenceInteger(line.substr(0, MaxLineLength)));
-    // Each line on its own as well, so short inputs exercise the syntax directly.
+    const auto viewLine = [&lines](std::size_t i) { return ReferenceViewLine(lines, i); };
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        Check(ParseInteger(viewLine(i)) == ReferenceInteger(viewLine(i)));
+    // The whole input as one line as well, so short inputs exercise the syntax directly.
     Check(ParseInteger(bytes) == ReferenceInteger(bytes));
 
-    const auto key = KeyOf(lines, ParseInteger);
-    const auto expectedKey = KeyOf(lines, ReferenceInteger);
-    Check(key == expectedKey);
+    // The reference key: the low bytes of the first 256 lines' values, unless
+    // one of them has none.
+    std::vector<std::optional<std::int32_t>> values(KeyLength);
+    for (std::size_t i = 0; i < KeyLength; ++i)
+        values[i] = ReferenceInteger(viewLine(i));
+    const auto bad = std::find(values.begin(), values.end(), std::nullopt);
+    const KeyFromLines read = ReadKeyFromLines(viewLine);
+    if (bad == values.end()) {
+        TKeyTable expected;
+        std::transform(values.begin(), values.end(), expected.begin(), [](auto value) { return static_cast<std::uint8_t>(*value & 0xFF); });
+        Check(read.key == expected);
+    } else {
+        Check(!read.key && read.firstBadLine == static_cast<std::size_t>(bad - values.begin()));
+    }
     return 0;
 }

@@ -1,19 +1,23 @@
 #include "KeyText.h"
 
-std::string NormaliseLineBreaks(std::string_view bytes)
+std::string_view TextOfFile(std::string_view bytes)
 {
-    bytes = bytes.substr(0, bytes.find('\0'));
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+std::string NormaliseLineBreaks(std::string_view text)
+{
+    std::string normalised;
+    normalised.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '\r') {
-            text.push_back('\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            normalised.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
         } else {
-            text.push_back(c);
+            normalised.push_back(c);
         }
     }
-    return text;
+    return normalised;
 }

@@ -12,8 +12,9 @@
 namespace {
 TApplication TheApplication;
 
-// A message that does not end in punctuation gets a closing period: any
-// final character above '.' counts, compared as an unsigned code.
+// Kept on purpose: a message gets a closing period when its last character
+// lies above '.', compared as an unsigned code, so not after '.', '-' or a
+// blank; pinned by KeyLoadTest::reportsFilesThatCannotBeOpened.
 QString WithClosingPeriod(const QString& message)
 {
     if (!message.isEmpty() && message.back().unicode() > u'.')
@@ -94,6 +95,8 @@ void TApplication::Terminate()
 
 QString TApplication::Title() const
 {
+    // Kept on purpose: cut at the first '.', not the last, so "KeyLoad.Tests"
+    // gives "Keyload"; pinned by KeyLoadTest::titlesMessageBoxAfterExecutable.
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(u'.', 0, 0);
     return name.left(1) + name.mid(1).toLower();
 }

@@ -121,9 +121,13 @@ TButton::TButton(QWidget* parent, const QString& caption) : QPushButton(caption,
     });
 }
 
-void TButton::SetEnabled(bool enabled)
+bool TButton::focusNextPrevChild(bool next)
 {
-    if (!enabled && hasFocus())
+    // A disabled button gets no keys, so it is asked to pass the focus on
+    // only by QWidget::setEnabled(false) taking the focus from it.
+    if (!isEnabled()) {
         window()->setFocus();
-    setEnabled(enabled);
+        return true;
+    }
+    return QPushButton::focusNextPrevChild(next);
 }

@@ -75,7 +75,9 @@ public:
     TButton(QWidget* parent, const QString& caption);
 
     TNotifyEvent OnClick;
-    // Disabling a focused button leaves the keyboard focus with its window,
-    // not with the next control.
-    void SetEnabled(bool enabled);
+
+protected:
+    // Disabling a focused button, by whichever call, leaves the keyboard
+    // focus with its window, not with the next control.
+    bool focusNextPrevChild(bool next) override;
 };

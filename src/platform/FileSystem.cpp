@@ -1,11 +1,13 @@
 #include "FileSystem.h"
 
 #include "Exception.h"
+#include "KeyText.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <string_view>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -82,13 +84,11 @@ FileText ReadTextFile(const QString& path, std::size_t capacity)
         const std::ptrdiff_t got = file.read(bytes.data() + begin, wanted);
         if (got < 0)
             return {FileText::CannotOpen, {}};
-        bytes.resize(begin + static_cast<std::size_t>(got));
-        const auto nul = bytes.find('\0', begin);
-        if (nul != std::string::npos) {
-            bytes.resize(nul);
-            return {FileText::Ok, std::move(bytes)};
-        }
-        if (got == 0)
+        const std::size_t fresh = static_cast<std::size_t>(got);
+        const std::size_t freshText = TextOfFile(std::string_view(bytes).substr(begin, fresh)).size();
+        bytes.resize(begin + freshText);
+        // The text ended at a NUL, or the file has nothing more for now.
+        if (freshText < fresh || got == 0)
             return {FileText::Ok, std::move(bytes)};
         if (bytes.size() > capacity)
             return {FileText::TooLarge, {}};

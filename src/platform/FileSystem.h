@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <string>
 
-// Reads a file for a text view. Reading stops at the first NUL byte, since
-// the text ends there, and after `capacity` bytes without one, so a huge
-// file, a device without end or a FIFO never holds the program. A file that
-// cannot be opened or read gives CannotOpen; one with more text than the
-// capacity gives TooLarge.
+// Reads a file for a text view: its text (TextOfFile), whose end at a NUL
+// byte also ends the reading, so that /dev/zero reads as empty. Reading also
+// stops after `capacity` bytes of text, so a huge file, a device without end
+// or a FIFO never holds the program. A file that cannot be opened or read
+// gives CannotOpen; one with more text than the capacity gives TooLarge.
 struct FileText {
     enum Status { Ok, CannotOpen, TooLarge };
     Status status;

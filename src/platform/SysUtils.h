@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Exception.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +10,6 @@
 // is one byte of the file it came from.
 QString IntToStr(std::int64_t value);
 
-// Converts a whole line by the key-file integer syntax; raises an Exception
-// "'<line>' is not a valid integer value" for anything else.
-std::int32_t StrToInt(const QString& text);
+// The error of a line that is not an integer by the key-file syntax:
+// "'<line>' is not a valid integer value".
+Exception InvalidIntegerError(const QString& line);

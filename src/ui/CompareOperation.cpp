@@ -37,6 +37,8 @@ void Search(const RowScanner& scanner)
         for (std::uint16_t i = 0; i < records.size; ++i) {
             P2 = records.items[i].column;
             CommonCount = records.items[i].count;
+            // Kept on purpose: strictly greater, so a tie goes to the pair met
+            // first; pinned by CompareTest::reportsImprovementsAndResult.
             if (CommonCount > BestCount) {
                 Form1->Memo3->Lines->Add(QStringLiteral("p1=%1 p2=%2 c=%3").arg(IntToStr(P1), IntToStr(P2), IntToStr(CommonCount)));
                 BestCount = CommonCount;
@@ -57,20 +59,38 @@ void ReportResult()
     for (int i = 0; i < 3; ++i)
         lines.Add(QString());
     lines.Add(QStringLiteral("Common keys found = ") + IntToStr(BestCount));
+    // Kept on purpose: a small c, unlike the window's first caption "Key
+    // Compare"; pinned by CompareTest::reportsImprovementsAndResult.
     Form1->SetCaption(QStringLiteral("Key compare"));
 }
+
+// Keeps a button disabled for as long as it lives. However the operation
+// ends, its button comes back: an error that ends it early (a worker thread
+// that cannot start, an error from the kernel) goes to the message box once
+// the click handler has returned, and the person must be able to try again.
+class DisabledWhileRunning {
+public:
+    explicit DisabledWhileRunning(TButton& button) : button_(button) { button_.setEnabled(false); }
+    ~DisabledWhileRunning() { button_.setEnabled(true); }
+    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
+    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+
+private:
+    TButton& button_;
+};
 
 } // namespace
 
 void RunCompareOperation()
 {
-    Form1->Button3->SetEnabled(false);
-    Form1->Memo3->Lines->Clear();
-    BuildPermTables();
-    RowScanner scanner(Key1Perms, Key2Perms, FastestKernelPath());
-    scanner.prepare();
-    Form1->Memo3->Lines->Add(QStringLiteral("Starting compare operation"));
-    Search(scanner);
-    Form1->Button3->SetEnabled(true);
+    {
+        const DisabledWhileRunning running(*Form1->Button3);
+        Form1->Memo3->Lines->Clear();
+        BuildPermTables();
+        RowScanner scanner(Key1Perms, Key2Perms, FastestKernelPath());
+        scanner.prepare();
+        Form1->Memo3->Lines->Add(QStringLiteral("Starting compare operation"));
+        Search(scanner);
+    }
     ReportResult();
 }

@@ -1,5 +1,6 @@
 #include "KeyLoad.h"
 
+#include "KeyLines.h"
 #include "Memo.h"
 #include "OpenDialog.h"
 #include "SysUtils.h"
@@ -13,10 +14,9 @@ void LoadKey(TOpenDialog& dialog, TMemo& view, TKeyTable& key)
 
     view.Lines->Clear();
     view.Lines->LoadFromFile(dialog.FileName);
-    // Converted in full before any entry is stored, so a bad line leaves
-    // the key as it was rather than half old and half new.
-    TKeyTable loaded;
-    for (std::size_t i = 0; i < KeyLength; ++i)
-        loaded[i] = static_cast<std::uint8_t>(StrToInt(view.Lines->Strings(static_cast<int>(i))));
-    key = loaded;
+    const auto line = [&view](std::size_t i) { return view.Lines->Strings(static_cast<int>(i)); };
+    const KeyFromLines read = ReadKeyFromLines([&line](std::size_t i) { return line(i).toLatin1().toStdString(); });
+    if (!read.key)
+        throw InvalidIntegerError(line(read.firstBadLine));
+    key = *read.key;
 }

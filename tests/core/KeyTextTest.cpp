@@ -15,7 +15,7 @@ class KeyTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(KeyTextTest, EveryLineEndBecomesOneBreakAndTextEndsAtNul)
 {
-    EXPECT_EQ(NormaliseLineBreaks(GetParam().bytes), GetParam().text);
+    EXPECT_EQ(NormaliseLineBreaks(TextOfFile(GetParam().bytes)), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, KeyTextTest,

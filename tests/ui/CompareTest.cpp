@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList TableLines = {"calculating key1 permutations!!", "calculating key2 permutations!!", "Starting compare operation"};
@@ -31,6 +33,21 @@ QStringList ExpectedProgress(const TKeyTable& key1, const TKeyTable& key2)
     return lines;
 }
 
+// Where two logs part, or nothing when they are the same: a log of 65537
+// entries is best read at its first difference.
+QString FirstDifference(const QStringList& actual, const QStringList& expected)
+{
+    for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
+        if (actual[i] != expected[i])
+            return QStringLiteral("entry %1 is \"%2\", expected \"%3\"").arg(i).arg(actual[i], expected[i]);
+    if (actual.size() != expected.size())
+        return QStringLiteral("%1 entries, expected %2; the first one past the end: \"%3\"")
+            .arg(actual.size())
+            .arg(expected.size())
+            .arg(actual.size() > expected.size() ? actual[expected.size()] : expected[actual.size()]);
+    return {};
+}
+
 int LineCount(const TMemo* memo)
 {
     // The text ends with a line break, after which the view holds an empty last block.
@@ -48,7 +65,8 @@ private slots:
 
     void reportsImprovementsAndResult_data();
     void reportsImprovementsAndResult();
-    void dispatchesOncePerRowBeforeItsCaption();
+    void logsDispatchesCaptionsAndLines_data();
+    void logsDispatchesCaptionsAndLines();
     void runsLoadsAndSaveNestedDuringSearch();
 
 private:
@@ -59,6 +77,15 @@ void CompareTest::init()
 {
     harness = new FormHarness;
     harness->enterScratchFolder();
+    // The best count rises strictly, so a search adds at most 256 progress
+    // lines and the result list never holds more than the report's 260.
+    // More means pairs that only equal the best were reported; such a search
+    // would add a line at each of its 32768 rows and run for minutes, while
+    // the tests here copy the list at every change, so this ends the run now.
+    QObject::connect(Form1->Memo3, &QPlainTextEdit::textChanged, Form1, [] {
+        if (LineCount(Form1->Memo3) > 260)
+            qFatal("the result list grew past 260 lines: the search reported a pair that only equals the best count");
+    });
 }
 
 void CompareTest::cleanup()
@@ -112,11 +139,26 @@ void CompareTest::reportsImprovementsAndResult()
     QVERIFY(harness->messages.empty());
 }
 
-void CompareTest::dispatchesOncePerRowBeforeItsCaption()
+void CompareTest::logsDispatchesCaptionsAndLines_data()
 {
+    QTest::addColumn<TKeyTable>("key1");
+    QTest::addColumn<TKeyTable>("key2");
+    QTest::addColumn<QString>("lastProgress");
     // No full agreement, so every row is visited; the one improvement comes in row 0.
-    harness->load(Form1->Button1, harness->writeKey("key1.txt", IdentityKey()));
-    harness->load(Form1->Button2, harness->writeKey("key2.txt", ConstantKey(0)));
+    QTest::newRow("no full agreement: every row") << IdentityKey() << ConstantKey(0) << QStringLiteral("p1=0 p2=0 c=1");
+    // A full agreement ends the search in row 0, however late in the row it comes.
+    QTest::newRow("equal keys: stops at once") << RandomKey(5) << RandomKey(5) << QStringLiteral("p1=0 p2=0 c=256");
+    QTest::newRow("re-indexed by start 200, step 255: stops at a late p2")
+        << RandomKey(6) << Reindexed(RandomKey(6), 0x7FC8) << QStringLiteral("p1=0 p2=32712 c=256");
+}
+
+void CompareTest::logsDispatchesCaptionsAndLines()
+{
+    QFETCH(TKeyTable, key1);
+    QFETCH(TKeyTable, key2);
+    QFETCH(QString, lastProgress);
+    harness->load(Form1->Button1, harness->writeKey("key1.txt", key1));
+    harness->load(Form1->Button2, harness->writeKey("key2.txt", key2));
     Form1->Button3->setFocus();
     QStringList log;
     bool searching = true;
@@ -131,6 +173,11 @@ void CompareTest::dispatchesOncePerRowBeforeItsCaption()
         }
     } captions(log);
     Form1->installEventFilter(&captions);
+    const QMetaObject::Connection lines = QObject::connect(Form1->Memo3, &QPlainTextEdit::textChanged, [&] {
+        const QString last = Form1->Memo3->Lines->Strings(LineCount(Form1->Memo3) - 1);
+        if (last.startsWith(QStringLiteral("p1=")))
+            log << QStringLiteral("line ") + last;
+    });
     AtEachDispatch([&] {
         if (!searching)
             return true;
@@ -144,16 +191,24 @@ void CompareTest::dispatchesOncePerRowBeforeItsCaption()
     harness->click(Form1->Button3);
     searching = false;
     Form1->removeEventFilter(&captions);
+    QObject::disconnect(lines);
 
+    const QStringList progress = ExpectedProgress(key1, key2);
+    QCOMPARE(progress.last(), lastProgress);
+    // Every improvement comes in row 0; a full agreement ends the search there.
+    const unsigned rows = lastProgress.endsWith(QStringLiteral(" c=256")) ? 1 : PermRowCount;
     QStringList expected;
-    for (unsigned row = 0; row < PermRowCount; ++row) {
-        const int lines = row == 0 ? 3 : 4;
-        expected << QStringLiteral("dispatch lines %1 button off focus form").arg(lines);
-        expected << QStringLiteral("caption %1 lines %2").arg(row).arg(lines);
+    for (unsigned row = 0; row < rows; ++row) {
+        const auto lineCount = row == 0 ? 3 : 3 + progress.size();
+        expected << QStringLiteral("dispatch lines %1 button off focus form").arg(lineCount);
+        expected << QStringLiteral("caption %1 lines %2").arg(row).arg(lineCount);
+        if (row == 0)
+            for (const QString& line : progress)
+                expected << QStringLiteral("line ") + line;
     }
     expected << QStringLiteral("caption Key compare lines 260");
-    QCOMPARE(log.size(), expected.size());
-    QCOMPARE(log, expected);
+    const QString difference = FirstDifference(log, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void CompareTest::runsLoadsAndSaveNestedDuringSearch()

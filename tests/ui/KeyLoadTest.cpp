@@ -1,6 +1,8 @@
 // Loading keys through the real form, with the dialog's choice and the
 // message box taken by the harness.
 #include "FormHarness.h"
+#include "ReferenceInteger.h"
+#include "ReferenceLines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,6 +11,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <random>
 #include <thread>
 
 #include <fcntl.h>
@@ -46,6 +49,7 @@ private slots:
     void rejectsBadFilesKeepingKey();
     void keepsBytesAsTheyAreInTheView();
     void readsLogicalLinesNotWrappedOnes();
+    void readsLinesAsTheReferenceDoes();
     void cancelChangesNothing();
     void reportsFilesThatCannotBeOpened();
     void limitsTextToViewCapacity();
@@ -169,6 +173,61 @@ void KeyLoadTest::readsLogicalLinesNotWrappedOnes()
     harness->load(Form1->Button1, harness->writeFile("wide.txt", bytes));
     QVERIFY(harness->messages.empty());
     QCOMPARE(Key1, key);
+}
+
+void KeyLoadTest::readsLinesAsTheReferenceDoes()
+{
+    // Line ends, digits and signs, and bytes that a text document might take
+    // for a break or change: vertical tab, form feed, the information
+    // separators, next line, no-break space; now and then any byte, NUL too.
+    const QByteArray alphabet("\r\n\r\n0123456789 -$x\x0B\x0C\x1C\x1D\x1E\x85\xA0\t");
+    const QByteArray lineEnds[] = {"\r\n", "\n", "\r"};
+    std::mt19937 random(12);
+    const auto pick = [&random](auto size) { return static_cast<qsizetype>(random() % static_cast<unsigned>(size)); };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        if (round % 3 == 0) {
+            // A key file with mixed line ends and the odd byte in some lines,
+            // so that lines deep in the file are read and sometimes refused.
+            for (int line = 0; line < 260; ++line) {
+                bytes += QByteArray::number(static_cast<int>(random() % 1000) - 500);
+                if (pick(64) == 0)
+                    bytes += alphabet[pick(alphabet.size())];
+                bytes += lineEnds[pick(3)];
+            }
+        } else {
+            for (int length = static_cast<int>(pick(48)); length > 0; --length)
+                bytes += pick(8) == 0 ? static_cast<char>(random()) : alphabet[pick(alphabet.size())];
+        }
+        const QByteArray shown = "input " + bytes.toHex(' ');
+        const TKeyTable keyBefore = Key1;
+        harness->messages.clear();
+        harness->load(Form1->Button1, harness->writeFile("random.txt", bytes));
+
+        const std::vector<std::string> lines = ReferenceLines(bytes.toStdString());
+        const auto expectedLine = [&lines](std::size_t i) { return QByteArray::fromStdString(ReferenceViewLine(lines, i)); };
+        for (std::size_t i = 0; i <= lines.size(); ++i) {
+            const QByteArray viewLine = Form1->Memo1->Lines->Strings(static_cast<int>(i)).toLatin1();
+            QVERIFY2(viewLine == expectedLine(i), "line " + QByteArray::number(i) + " reads " + viewLine.toHex(' ') + " instead of "
+                                                      + expectedLine(i).toHex(' ') + " in " + shown);
+        }
+        TKeyTable key{};
+        std::size_t line = 0;
+        for (; line < KeyLength; ++line) {
+            const std::optional<std::int32_t> value = ReferenceInteger(expectedLine(line).toStdString());
+            if (!value)
+                break;
+            key[line] = static_cast<std::uint8_t>(*value);
+        }
+        if (line == KeyLength) {
+            QVERIFY2(harness->messages.empty(), shown);
+            QVERIFY2(Key1 == key, shown);
+        } else {
+            QVERIFY2(harness->messages.size() == 1, shown);
+            QCOMPARE(harness->messages[0].text, NotAnInteger(QString::fromLatin1(expectedLine(line))));
+            QVERIFY2(Key1 == keyBefore, shown);
+        }
+    }
 }
 
 void KeyLoadTest::cancelChangesNothing()

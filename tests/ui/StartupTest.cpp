@@ -12,6 +12,7 @@ private slots:
     void showsInitialWindow();
     void keepsBarAndLeftViewsOnResize();
     void tabVisitsControlsInLayoutOrder();
+    void disablingFocusedButtonLeavesFocusWithForm();
     void savesInitialResultListBeforeAnything();
     void comparesZeroKeysToFullAgreement();
 };
@@ -79,6 +80,49 @@ void StartupTest::tabVisitsControlsInLayoutOrder()
     QTest::keyClicks(Form1->Memo3, "x");
     QTest::keyClick(Form1->Memo3, Qt::Key_Return);
     QCOMPARE(Form1->Memo3->Lines->Text(), QStringLiteral("Memo3\r\nx\r\n"));
+}
+
+void StartupTest::disablingFocusedButtonLeavesFocusWithForm()
+{
+    FormHarness harness;
+    // Every control that gains the focus, in order.
+    struct FocusLog : QObject {
+        QStringList log;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn)
+                log << watched->objectName();
+            return false;
+        }
+    } focus;
+    const std::pair<QWidget*, QString> controls[] = {{Form1, "form"},          {Form1->Memo1, "Memo1"},     {Form1->Memo2, "Memo2"},
+                                                     {Form1->Memo3, "Memo3"},  {Form1->Button1, "Button1"}, {Form1->Button2, "Button2"},
+                                                     {Form1->Button3, "Button3"}, {Form1->Button4, "Button4"}};
+    for (const auto& [control, name] : controls) {
+        control->setObjectName(name);
+        control->installEventFilter(&focus);
+    }
+    // Whichever call disables the button, the rule holds.
+    const std::pair<const char*, std::function<void(TButton*, bool)>> ways[] = {
+        {"setEnabled", [](TButton* button, bool enabled) { button->setEnabled(enabled); }},
+        {"setDisabled", [](TButton* button, bool enabled) { button->setDisabled(!enabled); }},
+    };
+    for (const auto& [way, setEnabled] : ways) {
+        Form1->Button3->setFocus();
+        focus.log.clear();
+        setEnabled(Form1->Button3, false);
+        QVERIFY2(QApplication::focusWidget() == Form1, way);
+        // Enabling it again does not give the focus back.
+        setEnabled(Form1->Button3, true);
+        QVERIFY2(QApplication::focusWidget() == Form1, way);
+        QCOMPARE(focus.log, QStringList{"form"});
+
+        // A button without the focus leaves it where it is.
+        Form1->Memo2->setFocus();
+        setEnabled(Form1->Button3, false);
+        QVERIFY2(QApplication::focusWidget() == Form1->Memo2, way);
+        setEnabled(Form1->Button3, true);
+    }
 }
 
 void StartupTest::savesInitialResultListBeforeAnything()
