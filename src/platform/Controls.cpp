@@ -1,8 +1,13 @@
 #include "Controls.h"
 
 #include "Application.h"
+#include "ScreenFit.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 TAlignLayout::TAlignLayout(QWidget* parent) : QLayout(parent)
 {
@@ -93,6 +98,42 @@ void TForm::Align(QWidget* control, TAlign align)
 {
     if (align != TAlign::None)
         layout_->addAligned(control, align);
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    if (!fittedFrame_) {
+        givenPlace_ = pos();
+        givenSize_ = size();
+        FitToScreen();
+    }
+    QWidget::showEvent(event);
+}
+
+bool TForm::event(QEvent* event)
+{
+    // A window manager adds its frame only after the window is shown; the
+    // first time it becomes known, the fit is made again with it counted.
+    const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (placed && fittedFrame_ && !frameSettled_ && windowHandle() && windowHandle()->frameMargins() != *fittedFrame_)
+        FitToScreen();
+    return QWidget::event(event);
+}
+
+void TForm::FitToScreen()
+{
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // On Wayland the compositor alone places windows; their size is still the program's.
+    const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    QScreen* target = placeable ? QGuiApplication::screenAt(givenPlace_) : nullptr;
+    if (!target)
+        target = screen();
+    const QRect fitted = FitFrameToArea({givenPlace_, givenSize_.grownBy(frame)}, target->availableGeometry(), placeable);
+    fittedFrame_ = frame;
+    frameSettled_ = !frame.isNull();
+    resize(fitted.size().shrunkBy(frame));
+    if (placeable && fitted.topLeft() != pos())
+        move(fitted.topLeft());
 }
 
 void TForm::closeEvent(QCloseEvent* event)

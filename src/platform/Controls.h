@@ -5,7 +5,12 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The sender handed to click handlers.
@@ -49,6 +54,8 @@ private:
 
 // The main window. Closing it while a click handler runs only records the
 // request, which the application object carries out once the handler returns.
+// It opens at the place and size it was given where these fit the screen, and
+// is moved and shrunk just enough to fit where they do not (FitFrameToArea).
 class TForm : public QWidget, public TObject {
 public:
     TForm();
@@ -58,10 +65,21 @@ public:
     void Align(QWidget* control, TAlign align);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Fits the place and size given before the first show, frame included,
+    // into the available area of the screen the window opens on.
+    void FitToScreen();
+
     TAlignLayout* layout_;
+    QPoint givenPlace_;
+    QSize givenSize_;
+    // The frame the last fit counted with, once the window has been shown.
+    std::optional<QMargins> fittedFrame_;
+    bool frameSettled_ = false;
 };
 
 // A raised bar that holds other controls at fixed places.
