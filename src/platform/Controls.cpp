@@ -103,37 +103,49 @@ void TForm::Align(QWidget* control, TAlign align)
 void TForm::showEvent(QShowEvent* event)
 {
     if (!fittedFrame_) {
-        givenPlace_ = pos();
-        givenSize_ = size();
         FitToScreen();
+        windowHandle()->installEventFilter(this);
     }
     QWidget::showEvent(event);
 }
 
-bool TForm::event(QEvent* event)
+bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
-    // A window manager adds its frame only after the window is shown; the
-    // first time it becomes known, the fit is made again with it counted.
-    const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-    if (placed && fittedFrame_ && !frameSettled_ && windowHandle() && windowHandle()->frameMargins() != *fittedFrame_)
+    // A window manager adds its frame only once the window is mapped, before
+    // it is first exposed; the first time the frame is known, the window is
+    // fitted again with its frame, where the window manager has placed it.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !frameSettled_ &&
+        windowHandle()->frameMargins() != *fittedFrame_)
         FitToScreen();
-    return QWidget::event(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm::FitToScreen()
 {
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QWindow* window = windowHandle();
+    const QMargins frame = window->frameMargins();
     // On Wayland the compositor alone places windows; their size is still the program's.
     const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
-    QScreen* target = placeable ? QGuiApplication::screenAt(givenPlace_) : nullptr;
+    const QRect outer(pos(), size().grownBy(frame));
+    QScreen* target = placeable ? QGuiApplication::screenAt(outer.topLeft()) : nullptr;
     if (!target)
-        target = screen();
-    const QRect fitted = FitFrameToArea({givenPlace_, givenSize_.grownBy(frame)}, target->availableGeometry(), placeable);
+        target = window->screen();
+    const QRect fitted = FitFrameToArea(outer, target->availableGeometry(), placeable);
+    const bool firstFit = !fittedFrame_;
     fittedFrame_ = frame;
     frameSettled_ = !frame.isNull();
-    resize(fitted.size().shrunkBy(frame));
-    if (placeable && fitted.topLeft() != pos())
+    if (fitted.size() != outer.size())
+        resize(fitted.size().shrunkBy(frame));
+    if (!placeable || fitted.topLeft() == outer.topLeft())
+        return;
+    // Placed by the frame's corner, as the form's own place is given. Before
+    // the first show the form's move does that; once the window manager has
+    // framed the window, the form's notion of its frame may lag behind, and
+    // the window itself is moved by its frame.
+    if (firstFit)
         move(fitted.topLeft());
+    else
+        window->setFramePosition(fitted.topLeft());
 }
 
 void TForm::closeEvent(QCloseEvent* event)

@@ -6,8 +6,6 @@
 #include <QWidget>
 
 #include <QMargins>
-#include <QPoint>
-#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -67,16 +65,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Fits the place and size given before the first show, frame included,
-    // into the available area of the screen the window opens on.
+    // Fits the window, frame included, into the available area of the
+    // screen it is on.
     void FitToScreen();
 
     TAlignLayout* layout_;
-    QPoint givenPlace_;
-    QSize givenSize_;
     // The frame the last fit counted with, once the window has been shown.
     std::optional<QMargins> fittedFrame_;
     bool frameSettled_ = false;
