@@ -8,9 +8,10 @@ arch=$(dpkg --print-architecture)
 
 # Building and running.
 build="cmake g++ make dpkg-dev qt6-base-dev libgl-dev libhwy-dev fonts-liberation"
-# Tests: GoogleTest, a real X server and the tools that drive it, and a
-# headless Wayland compositor with Qt's Wayland plugin.
-tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick weston qt6-wayland qt6-base-private-dev libwayland-dev"
+# Tests: GoogleTest, a real X server and the tools that drive it, a window
+# manager, a headless Wayland compositor with Qt's Wayland plugin, and the
+# accessibility bus with a client of it.
+tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick openbox weston qt6-wayland qt6-base-private-dev libwayland-dev at-spi2-core python3-pyatspi"
 # Sanitizers and the fuzzer: clang and its run-time, whose package carries
 # clang's major version, so it is looked up below.
 sanitizers="clang"

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShowEvent>
 #include <QWindow>
 
 TAlignLayout::TAlignLayout(QWidget* parent) : QLayout(parent)
@@ -100,20 +99,23 @@ void TForm::Align(QWidget* control, TAlign align)
         layout_->addAligned(control, align);
 }
 
-void TForm::showEvent(QShowEvent* event)
+void TForm::setVisible(bool visible)
 {
-    if (!fittedFrame_) {
+    // Fitted before the window exists, while its place is still that of the
+    // frame's corner that the window manager is to add.
+    const bool opening = visible && !fittedFrame_;
+    if (opening)
         FitToScreen();
+    QWidget::setVisible(visible);
+    if (opening)
         windowHandle()->installEventFilter(this);
-    }
-    QWidget::showEvent(event);
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
     // A window manager adds its frame only once the window is mapped, before
     // it is first exposed; the first time the frame is known, the window is
-    // fitted again with its frame, where the window manager has placed it.
+    // fitted again with it, where the window manager has placed it.
     if (watched == windowHandle() && event->type() == QEvent::Expose && !frameSettled_ &&
         windowHandle()->frameMargins() != *fittedFrame_)
         FitToScreen();
@@ -122,30 +124,31 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
 
 void TForm::FitToScreen()
 {
+    // Before the window exists its frame is unknown and the form's own place
+    // and size are the window's; afterwards the window's own are current.
     QWindow* window = windowHandle();
-    const QMargins frame = window->frameMargins();
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    const QRect outer = window ? window->frameGeometry() : QRect(pos(), size());
     // On Wayland the compositor alone places windows; their size is still the program's.
     const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
-    const QRect outer(pos(), size().grownBy(frame));
     QScreen* target = placeable ? QGuiApplication::screenAt(outer.topLeft()) : nullptr;
     if (!target)
-        target = window->screen();
+        target = screen();
     const QRect fitted = FitFrameToArea(outer, target->availableGeometry(), placeable);
-    const bool firstFit = !fittedFrame_;
     fittedFrame_ = frame;
     frameSettled_ = !frame.isNull();
-    if (fitted.size() != outer.size())
-        resize(fitted.size().shrunkBy(frame));
-    if (!placeable || fitted.topLeft() == outer.topLeft())
+    if (fitted == outer)
         return;
-    // Placed by the frame's corner, as the form's own place is given. Before
-    // the first show the form's move does that; once the window manager has
-    // framed the window, the form's notion of its frame may lag behind, and
-    // the window itself is moved by its frame.
-    if (firstFit)
+    if (window) {
+        // Given as the client area, whose place the window's frame now fixes.
+        setGeometry(fitted.marginsRemoved(frame));
+        return;
+    }
+    // Given by the frame's corner, as the form's own place is, for the
+    // window manager to add the frame to.
+    resize(fitted.size());
+    if (placeable)
         move(fitted.topLeft());
-    else
-        window->setFramePosition(fitted.topLeft());
 }
 
 void TForm::closeEvent(QCloseEvent* event)

@@ -62,8 +62,9 @@ public:
     // Places a child by its alignment; children added with TAlign::None keep their geometry.
     void Align(QWidget* control, TAlign align);
 
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

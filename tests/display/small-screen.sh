@@ -1,31 +1,46 @@
 #!/bin/sh
 # On a screen too low for the window's given place (1366 x 768), checks that
-# the program opens its window moved up just enough: at 412, 155 with its
-# full client area of 577 x 613, every button of the bar inside the screen.
+# the program opens its window moved up just enough, its client area at
+# EXPECTED (X,Y WIDTHxHEIGHT), every button of the bar inside the screen.
 # Then clicks each of the four buttons at its place on the screen with real
-# input and sees it act, and takes a screenshot of the whole screen.
-# Usage (through scripts/with-xvfb.sh -s 1366x768x24): small-screen.sh PROGRAM [SCREENSHOT]
+# input and sees it act, and takes a screenshot of the whole screen. With a
+# WINDOW_MANAGER named (one that takes --startup COMMAND, as openbox does),
+# runs it first, so that the window has a frame.
+# Usage (through scripts/with-xvfb.sh -s 1366x768x24):
+#   [WINDOW_MANAGER=openbox] small-screen.sh PROGRAM EXPECTED [SCREENSHOT]
 set -eu
 program=$1
-screenshot=${2:-}
+expected=$2
+screenshot=${3:-}
 work=$(mktemp -d)
 cleanup() {
-    kill "$pid" 2>/dev/null || true
+    kill "$pid" ${manager:+"$manager"} 2>/dev/null || true
     rm -rf "$work"
 }
 pid=""
 main=""
+manager=""
 trap cleanup EXIT
 
 . "$(dirname "$0")/helpers.sh"
 
 cd "$work"
+if [ -n "${WINDOW_MANAGER:-}" ]; then
+    # It runs its startup command once it manages windows.
+    "$WINDOW_MANAGER" --startup "touch $work/managing" >/dev/null 2>&1 &
+    manager=$!
+    wait_for 10 sh -c "test -e $work/managing && echo up" >/dev/null || fail "$WINDOW_MANAGER did not start"
+fi
 "$program" &
 pid=$!
 main=$(wait_for 10 xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
 eval "$(xwininfo -root | awk '/Width:/ {print "screen_width=" $2} /Height:/ {print "screen_height=" $2}')"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$X,$Y ${WIDTH}x$HEIGHT" = "412,155 577x613" ] || fail "window at $X,$Y ${WIDTH}x$HEIGHT, not 412,155 577x613"
+# A window manager frames the window after it appears, and the program then fits it again.
+[ -z "$manager" ] || sleep 1
+# The client area's place on the screen, which xwininfo gives also for a framed window.
+eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X:/ {print "X=" $4} /Absolute upper-left Y:/ {print "Y=" $4}
+                                   /Width:/ {print "WIDTH=" $2} /Height:/ {print "HEIGHT=" $2}')"
+[ "$X,$Y ${WIDTH}x$HEIGHT" = "$expected" ] || fail "window at $X,$Y ${WIDTH}x$HEIGHT, not $expected"
 
 if [ -n "$screenshot" ]; then
     mkdir -p "$(dirname "$screenshot")"
