@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ScreenFit.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -86,7 +87,26 @@ int TAlignLayout::count() const
     return static_cast<int>(entries_.size());
 }
 
-TForm::TForm() : layout_(new TAlignLayout(this)) {}
+namespace {
+
+// Assistive technology is shown the form as a window named by its caption,
+// as it is shown any main window, not as a mere area of one.
+QAccessibleInterface* FormAccessibility(const QString& /*className*/, QObject* object)
+{
+    auto* form = dynamic_cast<TForm*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
+} // namespace
+
+TForm::TForm() : layout_(new TAlignLayout(this))
+{
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(FormAccessibility);
+        return true;
+    }();
+    Q_UNUSED(accessibilityInstalled);
+}
 
 void TForm::SetCaption(const QString& caption)
 {
