@@ -90,19 +90,24 @@ int TAlignLayout::count() const
 namespace {
 
 // Assistive technology is shown the form as a window named by its caption,
-// as it is shown any main window, not as a mere area of one.
-QAccessibleInterface* FormAccessibility(const QString& /*className*/, QObject* object)
+// as it is shown any main window, not as a mere area of one; and the button
+// bar as a panel within it, not as a window of its own.
+QAccessibleInterface* ControlAccessibility(const QString& /*className*/, QObject* object)
 {
-    auto* form = dynamic_cast<TForm*>(object);
-    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+    if (auto* form = dynamic_cast<TForm*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* panel = dynamic_cast<TPanel*>(object))
+        return new QAccessibleWidget(panel, QAccessible::Pane);
+    return nullptr;
 }
 
 } // namespace
 
 TForm::TForm() : layout_(new TAlignLayout(this))
 {
+    // With the first form, before it or any control on it is shown.
     static const bool accessibilityInstalled = [] {
-        QAccessible::installFactory(FormAccessibility);
+        QAccessible::installFactory(ControlAccessibility);
         return true;
     }();
     Q_UNUSED(accessibilityInstalled);

@@ -33,6 +33,7 @@ void AccessibilityTest::namesAndRolesTellTheControlsApart()
     } controls[] = {{Form1->Memo1, QAccessible::EditableText, "Key 1"},
                     {Form1->Memo2, QAccessible::EditableText, "Key 2"},
                     {Form1->Memo3, QAccessible::EditableText, "Result list"},
+                    {Form1->Panel1, QAccessible::Pane, ""},
                     {Form1->Button1, QAccessible::PushButton, "Load Key 1"},
                     {Form1->Button2, QAccessible::PushButton, "Load Key 2"},
                     {Form1->Button3, QAccessible::PushButton, "Compare/Found Best common permutation"},
