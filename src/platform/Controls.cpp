@@ -141,9 +141,10 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     // A window manager adds its frame only once the window is mapped, before
     // it is first exposed; the first time the frame is known, the window is
     // fitted again with it, where the window manager has placed it.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !frameSettled_ &&
-        windowHandle()->frameMargins() != *fittedFrame_)
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->frameMargins() != *fittedFrame_) {
         FitToScreen();
+        windowHandle()->removeEventFilter(this);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -161,7 +162,6 @@ void TForm::FitToScreen()
         target = screen();
     const QRect fitted = FitFrameToArea(outer, target->availableGeometry(), placeable);
     fittedFrame_ = frame;
-    frameSettled_ = !frame.isNull();
     if (fitted == outer)
         return;
     if (window) {

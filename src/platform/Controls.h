@@ -2,10 +2,9 @@
 
 #include <QFrame>
 #include <QLayout>
+#include <QMargins>
 #include <QPushButton>
 #include <QWidget>
-
-#include <QMargins>
 
 #include <functional>
 #include <optional>
@@ -76,7 +75,6 @@ private:
     TAlignLayout* layout_;
     // The frame the last fit counted with, once the window has been shown.
     std::optional<QMargins> fittedFrame_;
-    bool frameSettled_ = false;
 };
 
 // A raised bar that holds other controls at fixed places.

@@ -20,6 +20,11 @@ struct FitCase {
     QRect expected;
 };
 
+void PrintTo(const FitCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 // The main window's outer rectangle with a 2-pixel frame and a 20-pixel title bar.
 const QRect Window(412, 206, 581, 635);
 
