@@ -1,8 +1,13 @@
 #include "Controls.h"
 
 #include "Application.h"
+#include "ScreenFit.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 
 TAlignLayout::TAlignLayout(QWidget* parent) : QLayout(parent)
 {
@@ -82,7 +87,31 @@ int TAlignLayout::count() const
     return static_cast<int>(entries_.size());
 }
 
-TForm::TForm() : layout_(new TAlignLayout(this)) {}
+namespace {
+
+// Assistive technology is shown the form as a window named by its caption,
+// as it is shown any main window, not as a mere area of one; and the button
+// bar as a panel within it, not as a window of its own.
+QAccessibleInterface* ControlAccessibility(const QString& /*className*/, QObject* object)
+{
+    if (auto* form = dynamic_cast<TForm*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* panel = dynamic_cast<TPanel*>(object))
+        return new QAccessibleWidget(panel, QAccessible::Pane);
+    return nullptr;
+}
+
+} // namespace
+
+TForm::TForm() : layout_(new TAlignLayout(this))
+{
+    // With the first form, before it or any control on it is shown.
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(ControlAccessibility);
+        return true;
+    }();
+    Q_UNUSED(accessibilityInstalled);
+}
 
 void TForm::SetCaption(const QString& caption)
 {
@@ -93,6 +122,58 @@ void TForm::Align(QWidget* control, TAlign align)
 {
     if (align != TAlign::None)
         layout_->addAligned(control, align);
+}
+
+void TForm::setVisible(bool visible)
+{
+    // Fitted before the window exists, while its place is still that of the
+    // frame's corner that the window manager is to add.
+    const bool opening = visible && !fittedFrame_;
+    if (opening)
+        FitToScreen();
+    QWidget::setVisible(visible);
+    if (opening)
+        windowHandle()->installEventFilter(this);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window manager adds its frame only once the window is mapped, before
+    // it is first exposed; the first time the frame is known, the window is
+    // fitted again with it, where the window manager has placed it.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->frameMargins() != *fittedFrame_) {
+        FitToScreen();
+        windowHandle()->removeEventFilter(this);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm::FitToScreen()
+{
+    // Before the window exists its frame is unknown and the form's own place
+    // and size are the window's; afterwards the window's own are current.
+    QWindow* window = windowHandle();
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    const QRect outer = window ? window->frameGeometry() : QRect(pos(), size());
+    // On Wayland the compositor alone places windows; their size is still the program's.
+    const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    QScreen* target = placeable ? QGuiApplication::screenAt(outer.topLeft()) : nullptr;
+    if (!target)
+        target = screen();
+    const QRect fitted = FitFrameToArea(outer, target->availableGeometry(), placeable);
+    fittedFrame_ = frame;
+    if (fitted == outer)
+        return;
+    if (window) {
+        // Given as the client area, whose place the window's frame now fixes.
+        setGeometry(fitted.marginsRemoved(frame));
+        return;
+    }
+    // Given by the frame's corner, as the form's own place is, for the
+    // window manager to add the frame to.
+    resize(fitted.size());
+    if (placeable)
+        move(fitted.topLeft());
 }
 
 void TForm::closeEvent(QCloseEvent* event)

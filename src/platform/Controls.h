@@ -2,10 +2,12 @@
 
 #include <QFrame>
 #include <QLayout>
+#include <QMargins>
 #include <QPushButton>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The sender handed to click handlers.
@@ -49,6 +51,8 @@ private:
 
 // The main window. Closing it while a click handler runs only records the
 // request, which the application object carries out once the handler returns.
+// It opens at the place and size it was given where these fit the screen, and
+// is moved and shrunk just enough to fit where they do not (FitFrameToArea).
 class TForm : public QWidget, public TObject {
 public:
     TForm();
@@ -57,11 +61,20 @@ public:
     // Places a child by its alignment; children added with TAlign::None keep their geometry.
     void Align(QWidget* control, TAlign align);
 
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fits the window, frame included, into the available area of the
+    // screen it is on.
+    void FitToScreen();
+
     TAlignLayout* layout_;
+    // The frame the last fit counted with, once the window has been shown.
+    std::optional<QMargins> fittedFrame_;
 };
 
 // A raised bar that holds other controls at fixed places.

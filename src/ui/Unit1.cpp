@@ -21,11 +21,13 @@ std::uint16_t BestP1;
 
 namespace {
 
-TMemo* CreateMemo(QWidget* parent, const QString& initialLine, const QRect& geometry)
+// `accessibleName` tells a screen reader's user which of the alike views this is.
+TMemo* CreateMemo(QWidget* parent, const QString& initialLine, const QRect& geometry, const QString& accessibleName)
 {
     auto* memo = new TMemo(parent);
     memo->setGeometry(geometry);
     memo->setPlainText(initialLine + u'\n');
+    memo->setAccessibleName(accessibleName);
     return memo;
 }
 
@@ -53,11 +55,11 @@ TForm1::TForm1()
     font.setPixelSize(11);
     setFont(font);
 
-    Memo1 = CreateMemo(this, QStringLiteral("Memo1"), {0, 0, 201, 572});
+    Memo1 = CreateMemo(this, QStringLiteral("Memo1"), {0, 0, 201, 572}, QStringLiteral("Key 1"));
     Panel1 = new TPanel(this);
     Panel1->setGeometry(0, 572, 577, 41);
-    Memo2 = CreateMemo(this, QStringLiteral("Memo2"), {201, 0, 185, 572});
-    Memo3 = CreateMemo(this, QStringLiteral("Memo3"), {386, 0, 191, 572});
+    Memo2 = CreateMemo(this, QStringLiteral("Memo2"), {201, 0, 185, 572}, QStringLiteral("Key 2"));
+    Memo3 = CreateMemo(this, QStringLiteral("Memo3"), {386, 0, 191, 572}, QStringLiteral("Result list"));
     Button1 = CreateButton(Panel1, QStringLiteral("Load Key 1"), {16, 8, 75, 25}, [this](TObject* sender) { Button1Click(sender); });
     Button2 = CreateButton(Panel1, QStringLiteral("Load Key 2"), {112, 8, 75, 25}, [this](TObject* sender) { Button2Click(sender); });
     Button3 = CreateButton(Panel1, QStringLiteral("Compare/Found Best common permutation"), {208, 8, 225, 25},

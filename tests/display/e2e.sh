@@ -16,37 +16,7 @@ cleanup() {
 pid=""
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# Waits until `command` prints something, for up to `seconds`; if it never
-# does, shows what its last try said on stderr, which tells why.
-wait_for() {
-    seconds=$1
-    shift
-    tries=$((seconds * 20))
-    while [ "$tries" -gt 0 ]; do
-        out=$("$@" 2>"$work/try-errors" || true)
-        [ -n "$out" ] && {
-            echo "$out"
-            return 0
-        }
-        sleep 0.05
-        tries=$((tries - 1))
-    done
-    cat "$work/try-errors" >&2
-    return 1
-}
-
-# The windows of the program other than the main one: the dialog or message box.
-other_window() {
-    for w in $(xdotool search --onlyvisible --pid "$pid"); do
-        [ "$w" != "$main" ] && echo "$w" && return 0
-    done
-    return 0
-}
+. "$(dirname "$0")/helpers.sh"
 
 # Points at a button of the bar (x, y in the button) and clicks it.
 click_at() {
