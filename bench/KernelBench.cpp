@@ -9,6 +9,7 @@
 
 #include "RowPipeline.h"
 #include "RowScan.h"
+#include "SearchRows.h"
 
 #include <sys/resource.h>
 
@@ -51,25 +52,19 @@ struct Outcome {
     }
 };
 
-// What the window does with the records: report each pair that beats the
-// best so far and stop at the first full agreement.
+// What the window does with the records: the search's own walk over the
+// rows, which reports each pair that beats the best so far and stops at the
+// first full agreement.
 template <class RecordsOfRow>
 Outcome Replay(unsigned rows, RecordsOfRow recordsOf)
 {
     Outcome outcome;
-    unsigned best = 0;
-    for (unsigned row = 0; row < rows; ++row) {
-        const RowRecords& records = recordsOf(row);
-        outcome.rowsSearched = row + 1;
-        for (unsigned i = 0; i < records.size; ++i)
-            if (records.items[i].count > best) {
-                best = records.items[i].count;
-                outcome.improvements.push_back(records.items[i]);
-                outcome.improvementRows.push_back(row);
-            }
-        if (records.reachedFullAgreement())
-            break;
-    }
+    SearchRows(
+        rows, recordsOf, [&outcome](unsigned row) { outcome.rowsSearched = row + 1; },
+        [&outcome](unsigned row, RowRecord record) {
+            outcome.improvements.push_back(record);
+            outcome.improvementRows.push_back(row);
+        });
     return outcome;
 }
 
@@ -144,7 +139,7 @@ int main(int argc, char** argv)
     const KernelPath fastest = FastestKernelPath();
     std::printf("kernel paths:");
     for (KernelPath path : paths)
-        std::printf(" %s", KernelPathName(path));
+        std::printf(" %s", KernelPathName(path).c_str());
     std::printf("\nruns per figure: %d (median); reference: one thread, first %u rows scaled to %zu; "
                 "other paths: the pipeline on %u worker threads\n\n",
                 runs, referenceRows, PermRowCount, std::thread::hardware_concurrency());
@@ -167,7 +162,7 @@ int main(int argc, char** argv)
             builds.push_back(t);
         }
         std::printf("  build both tables + prepare (%s): %.1f ms (first run %.1f ms)\n",
-                    KernelPathName(fastest), Median(builds) * 1e3, firstBuild * 1e3);
+                    KernelPathName(fastest).c_str(), Median(builds) * 1e3, firstBuild * 1e3);
 
         Outcome fastestOutcome;
         {
@@ -184,7 +179,7 @@ int main(int argc, char** argv)
         const auto measure = [&](std::size_t p) {
             RowScanner scanner(gRows, gColumns, paths[p]);
             scanner.prepare();
-            const bool reference = paths[p] == KernelPath::Reference;
+            const bool reference = paths[p].kind == KernelPath::Reference;
             const auto start = Clock::now();
             outcomes[p] = reference ? SearchOnOneThread(scanner, referenceRows) : Search(scanner, PermRowCount);
             times[p].push_back(Seconds(Clock::now() - start));
@@ -201,7 +196,7 @@ int main(int argc, char** argv)
         double referenceFull = 0;
         for (std::size_t p = 0; p < paths.size(); ++p) {
             const Outcome& outcome = outcomes[p];
-            const bool slice = paths[p] == KernelPath::Reference;
+            const bool slice = paths[p].kind == KernelPath::Reference;
             const double scale = static_cast<double>(PermRowCount) / outcome.rowsSearched;
             const double full = Median(times[p]) * (slice ? scale : 1.0);
             if (slice)
@@ -215,8 +210,8 @@ int main(int argc, char** argv)
             }
             const double pairs = static_cast<double>(outcome.rowsSearched) * PermRowCount;
             const double threads = slice ? 1.0 : std::thread::hardware_concurrency();
-            std::printf("  %-9s full search %8.3f s%s  %7.2f ns/pair/thread  x%-7.1f rows %u, improvements %zu%s%s\n",
-                        KernelPathName(paths[p]), full, slice ? " (scaled)" : "         ",
+            std::printf("  %-15s full search %8.3f s%s  %7.2f ns/pair/thread  x%-7.1f rows %u, improvements %zu%s%s\n",
+                        KernelPathName(paths[p]).c_str(), full, slice ? " (scaled)" : "         ",
                         Median(times[p]) * threads / pairs * 1e9, referenceFull / full, outcome.rowsSearched,
                         outcome.improvements.size(),
                         outcome.improvements.empty() ? "" : (", last " + std::to_string(outcome.improvements.back().count)).c_str(),

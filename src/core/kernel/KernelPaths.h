@@ -20,8 +20,13 @@ void ScanRowsBaseline(const TPermTable& rows, const TPermTable& columns, unsigne
 void ScanRowsAvx2(const TPermTable& rows, const TPermTable& columns, unsigned first,
                   unsigned count, RowRecords* out);
 
-// The AVX-512 path compares bit planes of the columns, built once per search
-// into static storage.
+// The byte-compare kernel for one of the targets Highway compiled it for.
+std::int64_t HighwayTargets();
+void ScanRowsHighway(std::int64_t target, const TPermTable& rows, const TPermTable& columns,
+                     unsigned first, unsigned count, RowRecords* out);
+
+// Built on x86-64 only. The AVX-512 path compares bit planes of the
+// columns, built once per search into static storage.
 void PrepareAvx512(const TPermTable& columns);
 void ScanRowsAvx512(const TPermTable& rows, unsigned first, unsigned count, RowRecords* out);
 
