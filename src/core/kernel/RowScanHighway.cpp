@@ -6,8 +6,7 @@
 // processor can reach a caller on a plainer one.
 //
 // A column is compared with four rows at once: its bytes are loaded once
-// per vector and compared with the same bytes of each row; a match is all
-// ones, -1, so subtracting it counts it in an 8-bit lane.
+// per vector and compared with the same bytes of each row.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "RowScanHighway.cpp"
@@ -43,6 +42,29 @@ std::uint64_t BarOf(const std::uint16_t* best)
     return bar;
 }
 
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+
+// AVX-512 compares into mask registers, and turning a mask back into a
+// vector to subtract it takes the same port as the compare: counting the
+// mask's bits on the scalar side is faster there.
+HWY_INLINE std::uint64_t Counts4(const std::uint8_t* const* row, const std::uint8_t* column)
+{
+    const hn::ScalableTag<std::uint8_t> d;
+    const std::size_t lanes = hn::Lanes(d);
+    std::uint64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+    for (std::size_t j = 0; j < KeyLength; j += lanes) {
+        const auto v = hn::LoadU(d, column + j);
+        c0 += hn::CountTrue(d, hn::Eq(v, hn::LoadU(d, row[0] + j)));
+        c1 += hn::CountTrue(d, hn::Eq(v, hn::LoadU(d, row[1] + j)));
+        c2 += hn::CountTrue(d, hn::Eq(v, hn::LoadU(d, row[2] + j)));
+        c3 += hn::CountTrue(d, hn::Eq(v, hn::LoadU(d, row[3] + j)));
+    }
+    return c0 | c1 << 16 | c2 << 32 | c3 << 48;
+}
+
+#else
+
+// A match is all ones, -1, so subtracting it counts it in an 8-bit lane.
 HWY_INLINE std::uint64_t Counts4(const std::uint8_t* const* row, const std::uint8_t* column)
 {
     const hn::ScalableTag<std::uint8_t> d;
@@ -70,6 +92,8 @@ HWY_INLINE std::uint64_t Counts4(const std::uint8_t* const* row, const std::uint
     }
     return hn::GetLane(hn::SumOfLanes(d64, packed));
 }
+
+#endif
 
 } // namespace
 
