@@ -1,8 +1,9 @@
 #pragma once
 
 // Entry points of the per-instruction-set kernels. Only declarations live
-// here: the ISA-specific translation units keep every helper in an anonymous
-// namespace, so no inline function compiled with AVX-512 code can be picked
+// here: the hand-written AVX-512 unit keeps every helper in an anonymous
+// namespace, and Highway keeps each target's code in a namespace of its
+// own, so no inline function compiled with wider instructions can be picked
 // by the linker for a caller that runs on a plainer processor.
 
 #include "RowScan.h"
@@ -15,11 +16,6 @@ namespace keykernel {
 // paths; each path differs only in how it counts.
 void ScanRowsReference(const TPermTable& rows, const TPermTable& columns, unsigned first,
                        unsigned count, RowRecords* out);
-void ScanRowsBaseline(const TPermTable& rows, const TPermTable& columns, unsigned first,
-                      unsigned count, RowRecords* out);
-void ScanRowsAvx2(const TPermTable& rows, const TPermTable& columns, unsigned first,
-                  unsigned count, RowRecords* out);
-
 // The byte-compare kernel for one of the targets Highway compiled it for.
 std::int64_t HighwayTargets();
 void ScanRowsHighway(std::int64_t target, const TPermTable& rows, const TPermTable& columns,

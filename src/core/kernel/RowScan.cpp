@@ -27,10 +27,6 @@ bool CpuRuns(KernelPath path)
     switch (path.kind) {
     case KernelPath::Reference:
         return path.target == 0;
-    case KernelPath::Baseline:
-        return KEYKERNEL_AVX512 && path.target == 0;
-    case KernelPath::Avx2:
-        return KEYKERNEL_AVX512 && path.target == 0 && __builtin_cpu_supports("avx2");
     case KernelPath::Highway:
         // One target bit, compiled here and run by this processor.
         return path.target != 0 && (path.target & (path.target - 1)) == 0
@@ -53,8 +49,6 @@ std::string KernelPathName(KernelPath path)
 {
     switch (path.kind) {
     case KernelPath::Reference: return "Reference";
-    case KernelPath::Baseline: return "Baseline";
-    case KernelPath::Avx2: return "Avx2";
     // Highway's own names, such as AVX2, NEON or SVE2_128.
     case KernelPath::Highway: return std::string("Highway") + hwy::TargetName(path.target);
     case KernelPath::Avx512: return "Avx512";
@@ -65,9 +59,6 @@ std::string KernelPathName(KernelPath path)
 std::vector<KernelPath> AvailableKernelPaths()
 {
     std::vector<KernelPath> paths{KernelPath::Reference};
-    for (KernelPath path : {KernelPath::Baseline, KernelPath::Avx2})
-        if (CpuRuns(path))
-            paths.push_back(path);
     // Highway numbers its targets from the best, bit 0 up, so the highest
     // bit comes first here.
     for (int bit = 62; bit >= 0; --bit) {
@@ -113,12 +104,6 @@ void RowScanner::scanRows(unsigned first, unsigned count, RowRecords* out) const
     switch (path_.kind) {
     case KernelPath::Reference:
         keykernel::ScanRowsReference(rows_, columns_, first, count, out);
-        break;
-    case KernelPath::Baseline:
-        keykernel::ScanRowsBaseline(rows_, columns_, first, count, out);
-        break;
-    case KernelPath::Avx2:
-        keykernel::ScanRowsAvx2(rows_, columns_, first, count, out);
         break;
     case KernelPath::Highway:
         keykernel::ScanRowsHighway(path_.target, rows_, columns_, first, count, out);

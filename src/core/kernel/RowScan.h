@@ -29,7 +29,7 @@ struct RowRecords {
 // byte-compare kernel compiled for one instruction-set target, or the
 // hand-written AVX-512 bit planes.
 struct KernelPath {
-    enum Kind : std::uint8_t { Reference, Baseline, Avx2, Highway, Avx512 };
+    enum Kind : std::uint8_t { Reference, Highway, Avx512 };
     Kind kind = Reference;
     // The Highway path's target, one of Highway's HWY_* bits; 0 otherwise.
     std::int64_t target = 0;
