@@ -6,6 +6,10 @@
 # Usage: arm64-test.sh [BUILD-DIR]   (as root, for the root)
 set -eu
 cd "$(dirname "$0")/.."
+if [ "$(dpkg --print-architecture)" = arm64 ]; then
+    echo "an arm64 machine builds and tests natively in the release stage"
+    exit 0
+fi
 build=${1:-build/arm64}
 root=$(scripts/debian-root.sh bookworm arm64 bookworm-arm64-kernel libhwy-dev libgtest-dev)
 emulator=$(command -v qemu-aarch64-static)

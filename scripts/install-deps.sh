@@ -16,9 +16,10 @@ tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick weston qt6-wayland 
 sanitizers="clang"
 # Packaging checks and the clean roots of other releases and architectures.
 packaging="lintian appstream desktop-file-utils debootstrap"
-# An x86-64 machine also proves the arm64 build, under emulation.
+# An x86-64 machine also proves the arm64 build: cross-compiled, then run
+# under emulation.
 foreign=""
-[ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support"
+[ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support g++-aarch64-linux-gnu"
 
 missing_of() {
     for package in "$@"; do

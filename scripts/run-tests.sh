@@ -29,6 +29,8 @@ stage package scripts/package-test.sh build/release
 stage sanitizers cmake --workflow --preset asan
 # A bounded fuzz run of the key-file path.
 stage fuzz scripts/fuzz-run.sh
+# The core and kernel tests built for arm64 and run there under emulation.
+stage arm64 scripts/arm64-test.sh
 
 [ -n "$failures" ] && echo "failed stages:$failures"
 echo "stages: $passed passed, $failed failed"

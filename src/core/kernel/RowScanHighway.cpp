@@ -78,6 +78,9 @@ HWY_INLINE std::uint64_t Counts4(const std::uint8_t* const* row, const std::uint
     for (std::size_t start = 0; start < KeyLength; start += pass) {
         auto c0 = hn::Zero(d);
         auto c1 = c0, c2 = c0, c3 = c0;
+        // Unrolled, the loads of 16-byte vectors take their offsets from the
+        // instruction, and the loop's own count and branch go.
+        HWY_UNROLL(16)
         for (std::size_t j = start; j < start + pass; j += lanes) {
             const auto v = hn::LoadU(d, column + j);
             c0 = hn::Sub(c0, hn::VecFromMask(d, hn::Eq(v, hn::LoadU(d, row[0] + j))));
