@@ -1,9 +1,10 @@
 // The byte-compare path, written once and compiled by Highway for every
-// instruction set it serves: SSE4, AVX2 and AVX-512 on x86-64, NEON and SVE
-// on arm64, and a plain fallback elsewhere. foreach_target.h compiles this
-// file once per target, each time into a namespace of its own with that
-// target's instruction flags, so no inline function compiled for a wider
-// processor can reach a caller on a plainer one.
+// instruction set it serves: SSSE3, SSE4, AVX2 and AVX-512 on x86-64, NEON,
+// SVE and SVE2 on arm64, and a one-lane fallback for processors with none
+// of them. foreach_target.h compiles this file once per target, each time
+// into a namespace of its own with that target's instruction flags, so no
+// inline function compiled for a wider processor can reach a caller on a
+// plainer one.
 //
 // A column is compared with four rows at once: its bytes are loaded once
 // per vector and compared with the same bytes of each row.
@@ -16,6 +17,7 @@
 
 #include "KernelPaths.h"
 
+#include <cstddef>
 #include <cstdint>
 
 HWY_BEFORE_NAMESPACE();
