@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "RowPipeline.h"
+#include "SearchRows.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -54,9 +55,9 @@ double SearchAloneSeconds()
     QElapsedTimer timer;
     timer.start();
     RowPipeline pipeline(scanner);
-    for (unsigned row = 0; row < PermRowCount; ++row)
-        if (pipeline.records(row).reachedFullAgreement())
-            break;
+    SearchRows(
+        PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
+        [](unsigned) {}, [](unsigned, RowRecord) {});
     return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
 }
 
@@ -91,7 +92,7 @@ int main(int argc, char* argv[])
         alone.push_back(SearchAloneSeconds());
     }
     std::printf("platform: %s, kernel path: %s, runs: %d (median)\n", qPrintable(QGuiApplication::platformName()),
-                KernelPathName(FastestKernelPath()), runs);
+                KernelPathName(FastestKernelPath()).c_str(), runs);
     std::printf("click to \"Key compare\", full search: %.3f s\n", Median(clicks));
     std::printf("search alone, same tables:          %.3f s\n", Median(alone));
     std::printf("window's share on top of the search: x%.2f\n", Median(clicks) / Median(alone));

@@ -1,4 +1,4 @@
-// Usage: keycompare_bench [runs] [reference-rows] [cooldown-seconds]
+// Usage: keycompare_bench [runs] [reference-rows] [cooldown-seconds] [path...]
 //
 // For each workload: the time to build both permutation tables and the
 // kernel's side data, then for each kernel path the time of a whole search
@@ -6,11 +6,15 @@
 // it: rows replayed in order from a RowPipeline. The reference path is the
 // plain port: the scalar loop on one thread, row after row; it runs only its
 // first rows and is scaled to the whole table, since each row costs the same.
+// Named paths (as listed in the first line) limit the run to them and the
+// reference.
 
 #include "RowPipeline.h"
 #include "RowScan.h"
+#include "SearchRows.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +33,16 @@ alignas(PermTableAlignment) TPermTable gColumns;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The processor time of all the process's threads: on a machine shared with
+// other work it shows what a path costs, where the wall clock also shows
+// how long it waited for a core.
+double ProcessorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double Median(std::vector<double> v)
 {
@@ -51,25 +65,19 @@ struct Outcome {
     }
 };
 
-// What the window does with the records: report each pair that beats the
-// best so far and stop at the first full agreement.
+// What the window does with the records: the search's own walk over the
+// rows, which reports each pair that beats the best so far and stops at the
+// first full agreement.
 template <class RecordsOfRow>
 Outcome Replay(unsigned rows, RecordsOfRow recordsOf)
 {
     Outcome outcome;
-    unsigned best = 0;
-    for (unsigned row = 0; row < rows; ++row) {
-        const RowRecords& records = recordsOf(row);
-        outcome.rowsSearched = row + 1;
-        for (unsigned i = 0; i < records.size; ++i)
-            if (records.items[i].count > best) {
-                best = records.items[i].count;
-                outcome.improvements.push_back(records.items[i]);
-                outcome.improvementRows.push_back(row);
-            }
-        if (records.reachedFullAgreement())
-            break;
-    }
+    SearchRows(
+        rows, recordsOf, [&outcome](unsigned row) { outcome.rowsSearched = row + 1; },
+        [&outcome](unsigned row, RowRecord record) {
+            outcome.improvements.push_back(record);
+            outcome.improvementRows.push_back(row);
+        });
     return outcome;
 }
 
@@ -140,13 +148,20 @@ int main(int argc, char** argv)
     for (auto& v : workloads[1].key2)
         v = static_cast<std::uint8_t>(random());
 
-    const std::vector<KernelPath> paths = AvailableKernelPaths();
+    std::vector<KernelPath> paths;
+    for (KernelPath path : AvailableKernelPaths()) {
+        bool named = argc <= 4 || path.kind == KernelPath::Reference;
+        for (int a = 4; a < argc; ++a)
+            named = named || KernelPathName(path) == argv[a];
+        if (named)
+            paths.push_back(path);
+    }
     const KernelPath fastest = FastestKernelPath();
     std::printf("kernel paths:");
     for (KernelPath path : paths)
-        std::printf(" %s", KernelPathName(path));
+        std::printf(" %s", KernelPathName(path).c_str());
     std::printf("\nruns per figure: %d (median); reference: one thread, first %u rows scaled to %zu; "
-                "other paths: the pipeline on %u worker threads\n\n",
+                "other paths: the pipeline on %u worker threads; x: the reference's time over the path's\n\n",
                 runs, referenceRows, PermRowCount, std::thread::hardware_concurrency());
 
     for (const Workload& workload : workloads) {
@@ -167,7 +182,7 @@ int main(int argc, char** argv)
             builds.push_back(t);
         }
         std::printf("  build both tables + prepare (%s): %.1f ms (first run %.1f ms)\n",
-                    KernelPathName(fastest), Median(builds) * 1e3, firstBuild * 1e3);
+                    KernelPathName(fastest).c_str(), Median(builds) * 1e3, firstBuild * 1e3);
 
         Outcome fastestOutcome;
         {
@@ -176,36 +191,39 @@ int main(int argc, char** argv)
             fastestOutcome = Search(scanner, PermRowCount);
         }
 
-        // The reference and the fastest path run alternately, so their ratio
-        // is taken under the same conditions; this machine runs slower after
-        // long busy stretches, so the slower paths come after them.
+        // The paths take turns, run after run, so that their ratios are
+        // taken under the same conditions even as the machine's load and
+        // clock drift.
         std::vector<std::vector<double>> times(paths.size());
+        std::vector<std::vector<double>> processorTimes(paths.size());
         std::vector<Outcome> outcomes(paths.size());
         const auto measure = [&](std::size_t p) {
             RowScanner scanner(gRows, gColumns, paths[p]);
             scanner.prepare();
-            const bool reference = paths[p] == KernelPath::Reference;
+            const bool reference = paths[p].kind == KernelPath::Reference;
             const auto start = Clock::now();
+            const double processorStart = ProcessorSeconds();
             outcomes[p] = reference ? SearchOnOneThread(scanner, referenceRows) : Search(scanner, PermRowCount);
             times[p].push_back(Seconds(Clock::now() - start));
+            processorTimes[p].push_back(ProcessorSeconds() - processorStart);
         };
-        const std::size_t last = paths.size() - 1;
-        for (int run = 0; run < runs; ++run) {
-            measure(0);
-            measure(last);
-        }
-        for (std::size_t p = 1; p < last; ++p)
-            for (int run = 0; run < runs; ++run)
+        for (int run = 0; run < runs; ++run)
+            for (std::size_t p = 0; p < paths.size(); ++p)
                 measure(p);
 
         double referenceFull = 0;
+        double referencePerPair = 0;
         for (std::size_t p = 0; p < paths.size(); ++p) {
             const Outcome& outcome = outcomes[p];
-            const bool slice = paths[p] == KernelPath::Reference;
+            const bool slice = paths[p].kind == KernelPath::Reference;
             const double scale = static_cast<double>(PermRowCount) / outcome.rowsSearched;
             const double full = Median(times[p]) * (slice ? scale : 1.0);
-            if (slice)
+            const double pairs = static_cast<double>(outcome.rowsSearched) * PermRowCount;
+            const double perPair = Median(processorTimes[p]) / pairs;
+            if (slice) {
                 referenceFull = full;
+                referencePerPair = perPair;
+            }
             // Whether this path found the same improvements as the fastest
             // one, over the rows it searched.
             Outcome prefix = fastestOutcome;
@@ -213,11 +231,9 @@ int main(int argc, char** argv)
                 prefix.improvementRows.pop_back();
                 prefix.improvements.pop_back();
             }
-            const double pairs = static_cast<double>(outcome.rowsSearched) * PermRowCount;
-            const double threads = slice ? 1.0 : std::thread::hardware_concurrency();
-            std::printf("  %-9s full search %8.3f s%s  %7.2f ns/pair/thread  x%-7.1f rows %u, improvements %zu%s%s\n",
-                        KernelPathName(paths[p]), full, slice ? " (scaled)" : "         ",
-                        Median(times[p]) * threads / pairs * 1e9, referenceFull / full, outcome.rowsSearched,
+            std::printf("  %-15s full search %8.3f s%s x%-6.1f  processor %7.2f ns/pair x%-6.1f  rows %u, improvements %zu%s%s\n",
+                        KernelPathName(paths[p]).c_str(), full, slice ? " (scaled)" : "         ", referenceFull / full,
+                        perPair * 1e9, referencePerPair / perPair, outcome.rowsSearched,
                         outcome.improvements.size(),
                         outcome.improvements.empty() ? "" : (", last " + std::to_string(outcome.improvements.back().count)).c_str(),
                         outcome == prefix ? "" : "  MISMATCH");

@@ -21,9 +21,10 @@ sanitizers="clang"
 # The Debian package (CPack reads its dependencies off the executable with
 # file), lintian, and the clean roots of other releases and architectures.
 packaging="file lintian debootstrap"
-# An x86-64 machine also proves the arm64 build, under emulation.
+# An x86-64 machine also proves the arm64 build: cross-compiled, then run
+# under emulation.
 foreign=""
-[ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support"
+[ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support g++-aarch64-linux-gnu"
 
 missing_of() {
     for package in "$@"; do

@@ -31,6 +31,8 @@ stage debian13 scripts/debian13-test.sh
 stage sanitizers cmake --workflow --preset asan
 # A bounded fuzz run of the key-file path.
 stage fuzz scripts/fuzz-run.sh
+# The core and kernel tests built for arm64 and run there under emulation.
+stage arm64 scripts/arm64-test.sh
 
 [ -n "$failures" ] && echo "failed stages:$failures"
 echo "stages: $passed passed, $failed failed"

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "RowPipeline.h"
+#include "SearchRows.h"
 #include "SysUtils.h"
 #include "Unit1.h"
 
@@ -29,25 +30,20 @@ void Search(const RowScanner& scanner)
     BestCount = 0;
     BestP1 = 0;
     RowPipeline pipeline(scanner);
-    for (unsigned row = 0; row < PermRowCount; ++row) {
-        P1 = static_cast<std::uint16_t>(row);
-        Application->ProcessMessages();
-        Form1->SetCaption(IntToStr(P1));
-        const RowRecords& records = pipeline.records(row);
-        for (std::uint16_t i = 0; i < records.size; ++i) {
-            P2 = records.items[i].column;
-            CommonCount = records.items[i].count;
-            // Kept on purpose: strictly greater, so a tie goes to the pair met
-            // first; pinned by CompareTest::reportsImprovementsAndResult.
-            if (CommonCount > BestCount) {
-                Form1->Memo3->Lines->Add(QStringLiteral("p1=%1 p2=%2 c=%3").arg(IntToStr(P1), IntToStr(P2), IntToStr(CommonCount)));
-                BestCount = CommonCount;
-                BestP1 = P1;
-            }
-            if (CommonCount == KeyLength)
-                return;
-        }
-    }
+    SearchRows(
+        PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
+        [](unsigned row) {
+            P1 = static_cast<std::uint16_t>(row);
+            Application->ProcessMessages();
+            Form1->SetCaption(IntToStr(P1));
+        },
+        [](unsigned, RowRecord record) {
+            P2 = record.column;
+            CommonCount = record.count;
+            Form1->Memo3->Lines->Add(QStringLiteral("p1=%1 p2=%2 c=%3").arg(IntToStr(P1), IntToStr(P2), IntToStr(CommonCount)));
+            BestCount = CommonCount;
+            BestP1 = P1;
+        });
 }
 
 void ReportResult()

@@ -4,21 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 namespace {
+
+// The first full agreement of the table: late in its row, and in a row past
+// the first one, so a caller that stops there stops mid-table.
+constexpr unsigned StopRow = 100;
+
+// The pipeline works the same whichever path fills it; the plainest vector
+// path costs least where the tests run under emulation.
+KernelPath PipelinePath() { return AvailableKernelPaths().at(1); }
 
 class RowPipelineTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         FillRandom(11, 256);
-        // Full agreements late in a row and in a late row, so a caller that
-        // stops at the first one stops mid-table.
-        PlantColumn(900, 32767, 0);
+        PlantColumn(StopRow, 32767, 0);
         PlantColumn(3, 20000, 4);
-        PlantColumn(32767, 5, 0);
+        // Every later row agrees fully with one of the first 61 columns, a
+        // different one from row to row, so it ends within them: the workers
+        // run far ahead at little cost, even under emulation.
+        for (unsigned row = StopRow + 1; row < PermRowCount; ++row)
+            std::memcpy(TestRows()[row], TestColumns()[row % 61], KeyLength);
     }
 };
 
@@ -38,7 +49,7 @@ std::vector<unsigned> AskedRows()
 
 TEST_F(RowPipelineTest, GivesTheScannersRecordsRowByRow)
 {
-    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
+    RowScanner scanner(TestRows(), TestColumns(), PipelinePath());
     scanner.prepare();
     RowPipeline pipeline(scanner);
     for (unsigned row : AskedRows()) {
@@ -52,10 +63,10 @@ TEST_F(RowPipelineTest, GivesTheScannersRecordsRowByRow)
 // then stop with the workers still far ahead.
 TEST_F(RowPipelineTest, StopsAtTheFirstFullAgreement)
 {
-    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
+    RowScanner scanner(TestRows(), TestColumns(), PipelinePath());
     scanner.prepare();
-    std::vector<RowRecords> expected(901);
-    scanner.scanRows(0, 901, expected.data());
+    std::vector<RowRecords> expected(StopRow + 1);
+    scanner.scanRows(0, StopRow + 1, expected.data());
     RowPipeline pipeline(scanner);
     unsigned row = 0;
     for (;; ++row) {
@@ -64,7 +75,7 @@ TEST_F(RowPipelineTest, StopsAtTheFirstFullAgreement)
         if (records.reachedFullAgreement())
             break;
     }
-    EXPECT_EQ(row, 900u);
+    EXPECT_EQ(row, StopRow);
     pipeline.stop();
     EXPECT_THROW(pipeline.records(row + 1), std::logic_error);
     pipeline.stop(); // a second stop, then the destructor, must be harmless
@@ -83,7 +94,7 @@ TEST_F(RowPipelineTest, ReferencePathAgreesAndStopsMidBlock)
 
 TEST_F(RowPipelineTest, DestroyedWithoutAnyRowAsked)
 {
-    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
+    RowScanner scanner(TestRows(), TestColumns(), PipelinePath());
     scanner.prepare();
     { RowPipeline pipeline(scanner); }
     // A fresh pipeline on the same scanner still starts from the first row.
@@ -95,7 +106,7 @@ TEST_F(RowPipelineTest, DestroyedWithoutAnyRowAsked)
 
 TEST_F(RowPipelineTest, RejectsGoingBackOrPastTheTable)
 {
-    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
+    RowScanner scanner(TestRows(), TestColumns(), PipelinePath());
     scanner.prepare();
     RowPipeline pipeline(scanner);
     pipeline.records(1000);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -20,6 +22,13 @@ std::vector<KernelPath> FastPaths()
     std::vector<KernelPath> paths = AvailableKernelPaths();
     paths.erase(paths.begin()); // the reference itself
     return paths;
+}
+
+// A case of a table and a path, named after both: "Bytes_HighwayAVX2".
+template <class Case>
+std::string CaseAndPathName(const testing::TestParamInfo<std::tuple<Case, KernelPath>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + KernelPathName(std::get<1>(info.param));
 }
 
 // --- Every path against the reference on random tables -----------------------
@@ -53,11 +62,11 @@ const std::vector<Plant> EdgePlants = {
     {PermRowCount - 9, 4088, 1},        {PermRowCount - 19, 1023, 0},
 };
 
-class AgreesWithReference : public testing::TestWithParam<TableCase> {};
+class AgreesWithReference : public testing::TestWithParam<std::tuple<TableCase, KernelPath>> {};
 
 TEST_P(AgreesWithReference, OnRowSlices)
 {
-    const TableCase& table = GetParam();
+    const auto& [table, path] = GetParam();
     FillRandom(table.seed, table.alphabet);
     for (const Plant& plant : table.plants)
         PlantColumn(plant.row, plant.column, plant.differing);
@@ -74,27 +83,25 @@ TEST_P(AgreesWithReference, OnRowSlices)
                 EXPECT_LE(records.items[records.size - 1].column, plant.column) << "row " << plant.row;
             }
 
-        for (KernelPath path : FastPaths()) {
-            SCOPED_TRACE(KernelPathName(path));
-            RowScanner scanner(TestRows(), TestColumns(), path);
-            scanner.prepare();
-            std::vector<RowRecords> actual(slice.count);
-            scanner.scanRows(slice.first, slice.count, actual.data());
-            for (unsigned r = 0; r < slice.count; ++r)
-                ExpectSameRecords(expected[r], actual[r], slice.first + r);
-        }
+        RowScanner scanner(TestRows(), TestColumns(), path);
+        scanner.prepare();
+        std::vector<RowRecords> actual(slice.count);
+        scanner.scanRows(slice.first, slice.count, actual.data());
+        for (unsigned r = 0; r < slice.count; ++r)
+            ExpectSameRecords(expected[r], actual[r], slice.first + r);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, AgreesWithReference,
-    testing::Values(TableCase{"Bytes", 1, 256, EdgePlants},
-                    // Counts near 128 give long runs of records in every row.
-                    TableCase{"TwoValues", 2, 2, EdgePlants},
-                    TableCase{"FiveValues", 3, 5, {}},
-                    // Every pair agrees fully: each row stops at its first column.
-                    TableCase{"OneValue", 4, 1, {}}),
-    [](const testing::TestParamInfo<TableCase>& param) { return std::string(param.param.name); });
+    testing::Combine(testing::Values(TableCase{"Bytes", 1, 256, EdgePlants},
+                                     // Counts near 128 give long runs of records in every row.
+                                     TableCase{"TwoValues", 2, 2, EdgePlants},
+                                     TableCase{"FiveValues", 3, 5, {}},
+                                     // Every pair agrees fully: each row stops at its first column.
+                                     TableCase{"OneValue", 4, 1, {}}),
+                     testing::ValuesIn(FastPaths())),
+    CaseAndPathName<TableCase>);
 
 // --- What a row's records are ------------------------------------------------
 
@@ -115,7 +122,7 @@ std::vector<RowRecord> RisingToFull(unsigned firstColumn)
 
 // Rows draw from values below 128 and columns from values above, so a column
 // agrees with the row only where a case plants it.
-class RecordSemantics : public testing::TestWithParam<RecordCase> {
+class RecordSemantics : public testing::TestWithParam<std::tuple<RecordCase, KernelPath>> {
 protected:
     static void SetUpTestSuite()
     {
@@ -129,35 +136,32 @@ protected:
     }
     void TearDown() override
     {
-        for (const RowRecord& plant : GetParam().plants)
+        for (const RowRecord& plant : std::get<0>(GetParam()).plants)
             for (auto& v : TestColumns()[plant.column])
                 v = static_cast<std::uint8_t>(v | 0x80);
     }
 };
 
-TEST_P(RecordSemantics, EveryPath)
+TEST_P(RecordSemantics, OfOneRow)
 {
-    const RecordCase& c = GetParam();
+    const auto& [c, path] = GetParam();
     for (const RowRecord& plant : c.plants)
         PlantColumn(c.row, plant.column, KeyLength - plant.count);
 
-    for (KernelPath path : AvailableKernelPaths()) {
-        SCOPED_TRACE(KernelPathName(path));
-        RowScanner scanner(TestRows(), TestColumns(), path);
-        scanner.prepare();
-        RowRecords actual;
-        scanner.scanRows(c.row, 1, &actual);
-        ASSERT_EQ(actual.size, c.expected.size());
-        for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_EQ(actual.items[i].column, c.expected[i].column) << "record " << i;
-            EXPECT_EQ(actual.items[i].count, c.expected[i].count) << "record " << i;
-        }
+    RowScanner scanner(TestRows(), TestColumns(), path);
+    scanner.prepare();
+    RowRecords actual;
+    scanner.scanRows(c.row, 1, &actual);
+    ASSERT_EQ(actual.size, c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(actual.items[i].column, c.expected[i].column) << "record " << i;
+        EXPECT_EQ(actual.items[i].count, c.expected[i].count) << "record " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordSemantics,
-    testing::Values(
+    testing::Combine(testing::Values(
         // No column agrees anywhere: a count of 0 never beats the floor.
         RecordCase{"NothingAgrees", 0, {}, {}},
         // Ties and lower counts are not records; the first full agreement
@@ -170,23 +174,36 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"SingleAgreementAtLastColumn", 32766, {{32767, 1}}, {{32767, 1}}},
         // Every count from 1 to 256 in turn: the most records a row can have.
         RecordCase{"LongestRun", 12345, RisingToFull(1000), RisingToFull(1000)}),
-    [](const testing::TestParamInfo<RecordCase>& param) { return std::string(param.param.name); });
+        testing::ValuesIn(AvailableKernelPaths())),
+    CaseAndPathName<RecordCase>);
 
 // --- Scanner contract ----------------------------------------------------------
 
 TEST(RowScanner, RejectsRowsOutsideTheTable)
 {
-    RowScanner scanner(TestRows(), TestColumns(), KernelPath::Baseline);
+    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
     RowRecords out;
     EXPECT_THROW(scanner.scanRows(PermRowCount, 1, &out), std::out_of_range);
     EXPECT_THROW(scanner.scanRows(PermRowCount - 1, 2, &out), std::out_of_range);
 }
 
+TEST(RowScanner, RejectsPathsThisProcessorCannotRun)
+{
+    // Highway's POWER8 target, never built here; a path names one target.
+    constexpr std::int64_t Power8 = std::int64_t{1} << 49;
+    EXPECT_THROW(RowScanner(TestRows(), TestColumns(), KernelPath(KernelPath::Highway, Power8)),
+                 std::invalid_argument);
+    EXPECT_THROW(RowScanner(TestRows(), TestColumns(), KernelPath(KernelPath::Highway, Power8 | 1)),
+                 std::invalid_argument);
+    EXPECT_THROW(RowScanner(TestRows(), TestColumns(), KernelPath(KernelPath::Highway, 0)), std::invalid_argument);
+    EXPECT_THROW(RowScanner(TestRows(), TestColumns(), KernelPath(KernelPath::Reference, 4)), std::invalid_argument);
+}
+
 TEST(RowScanner, PathWithSideDataRefusesStaleOrMissingPreparation)
 {
     const std::vector<KernelPath> paths = AvailableKernelPaths();
-    if (std::find(paths.begin(), paths.end(), KernelPath::Avx512) == paths.end()) {
-        GTEST_SKIP() << "no AVX-512 on this processor";
+    if (std::find(paths.begin(), paths.end(), KernelPath(KernelPath::Avx512)) == paths.end()) {
+        GTEST_SKIP() << "no AVX-512 with vpopcntq on this processor";
     }
     RowRecords out;
     RowScanner first(TestRows(), TestColumns(), KernelPath::Avx512);
@@ -199,15 +216,22 @@ TEST(RowScanner, PathWithSideDataRefusesStaleOrMissingPreparation)
     EXPECT_NO_THROW(second.scanRows(0, 1, &out));
 }
 
-TEST(KernelPaths, ReferenceFirstAndFastestLast)
+// Whatever the processor: the reference, then at least one vector path,
+// each listed once under a name of its own that a test name can carry.
+TEST(KernelPaths, ReferenceFirstAndFastestLastEachNamedOnce)
 {
     const std::vector<KernelPath> paths = AvailableKernelPaths();
     ASSERT_GE(paths.size(), 2u);
-    EXPECT_EQ(paths.front(), KernelPath::Reference);
-    EXPECT_EQ(paths[1], KernelPath::Baseline);
+    EXPECT_EQ(paths.front(), KernelPath(KernelPath::Reference));
     EXPECT_EQ(FastestKernelPath(), paths.back());
-    if (__builtin_cpu_supports("avx2")) {
-        EXPECT_NE(std::find(paths.begin(), paths.end(), KernelPath::Avx2), paths.end());
+    std::vector<std::string> names;
+    for (KernelPath path : paths) {
+        const std::string name = KernelPathName(path);
+        EXPECT_TRUE(!name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        })) << name;
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name;
+        names.push_back(name);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Entry points of the per-instruction-set kernels. Only declarations live
-// here: the ISA-specific translation units keep every helper in an anonymous
-// namespace, so no inline function compiled with AVX-512 code can be picked
+// here: the hand-written AVX-512 unit keeps every helper in an anonymous
+// namespace, and Highway keeps each target's code in a namespace of its
+// own, so no inline function compiled with wider instructions can be picked
 // by the linker for a caller that runs on a plainer processor.
 
 #include "RowScan.h"
@@ -15,13 +16,13 @@ namespace keykernel {
 // paths; each path differs only in how it counts.
 void ScanRowsReference(const TPermTable& rows, const TPermTable& columns, unsigned first,
                        unsigned count, RowRecords* out);
-void ScanRowsBaseline(const TPermTable& rows, const TPermTable& columns, unsigned first,
-                      unsigned count, RowRecords* out);
-void ScanRowsAvx2(const TPermTable& rows, const TPermTable& columns, unsigned first,
-                  unsigned count, RowRecords* out);
+// The byte-compare kernel for one of the targets Highway compiled it for.
+std::int64_t HighwayTargets();
+void ScanRowsHighway(std::int64_t target, const TPermTable& rows, const TPermTable& columns,
+                     unsigned first, unsigned count, RowRecords* out);
 
-// The AVX-512 path compares bit planes of the columns, built once per search
-// into static storage.
+// Built on x86-64 only. The AVX-512 path compares bit planes of the
+// columns, built once per search into static storage.
 void PrepareAvx512(const TPermTable& columns);
 void ScanRowsAvx512(const TPermTable& rows, unsigned first, unsigned count, RowRecords* out);
 

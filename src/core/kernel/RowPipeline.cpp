@@ -19,7 +19,7 @@ constexpr unsigned TableRows = PermRowCount;
 
 // Fast paths get blocks big enough that one sweep of the column data serves
 // many rows; the reference path gets small ones so a stop never waits long.
-unsigned BlockRowsFor(KernelPath path) { return path == KernelPath::Reference ? 4 : 128; }
+unsigned BlockRowsFor(KernelPath path) { return path.kind == KernelPath::Reference ? 4 : 128; }
 
 // Enough finished blocks to ride out a busy stretch on the caller's side and
 // to keep every worker busy, at about 130 KiB of records per block.
@@ -30,6 +30,17 @@ unsigned WorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 
 constexpr unsigned NoBlock = ~0u;
 
 constexpr int WorkerNiceness = 10;
+
+// Tells the processor that this thread is spinning, which frees the core's
+// other hardware thread and saves power while it waits.
+void SpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 } // namespace
 
@@ -132,24 +143,20 @@ void RowPipeline::State::work()
     }
 }
 
-RowPipeline::RowPipeline(const RowScanner& scanner) : state_(new State(scanner, WorkerCount()))
+RowPipeline::RowPipeline(const RowScanner& scanner) : state_(std::make_unique<State>(scanner, WorkerCount()))
 {
     const unsigned threads = WorkerCount();
     try {
         for (unsigned i = 0; i < threads; ++i)
-            state_->workers.emplace_back([s = state_] { s->work(); });
+            state_->workers.emplace_back([s = state_.get()] { s->work(); });
     } catch (...) {
+        // The workers already started must be joined before the state goes.
         stop();
-        delete state_;
         throw;
     }
 }
 
-RowPipeline::~RowPipeline()
-{
-    stop();
-    delete state_;
-}
+RowPipeline::~RowPipeline() { stop(); }
 
 void RowPipeline::stop()
 {
@@ -199,7 +206,7 @@ const RowRecords& RowPipeline::records(unsigned row)
             s.currentBlock = block;
             return inSlot();
         }
-        __builtin_ia32_pause();
+        SpinPause();
     }
     std::unique_lock lock(s.mutex);
     s.readyCv.wait(lock, [&] {

@@ -2,6 +2,8 @@
 
 #include "RowScan.h"
 
+#include <memory>
+
 // Computes row records ahead of the caller on worker threads, so the caller
 // (the window's thread, which dispatches events between rows) only replays
 // finished rows in order. Rows are handed out strictly in increasing order.
@@ -20,5 +22,5 @@ public:
 
 private:
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };

@@ -2,6 +2,8 @@
 
 #include "KernelPaths.h"
 
+#include <hwy/targets.h>
+
 #include <atomic>
 #include <stdexcept>
 
@@ -11,44 +13,61 @@ namespace {
 // tell whether that data is still its own.
 std::atomic<std::uint64_t> gPreparedGeneration{0};
 
-bool CpuRuns(KernelPath path)
+#if KEYKERNEL_AVX512
+bool CpuRunsAvx512()
 {
     __builtin_cpu_init();
-    switch (path) {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vpopcntdq");
+}
+#endif
+
+bool CpuRuns(KernelPath path)
+{
+    switch (path.kind) {
     case KernelPath::Reference:
-    case KernelPath::Baseline:
-        // SSE2 is part of every x86-64 processor.
-        return true;
-    case KernelPath::Avx2:
-        return __builtin_cpu_supports("avx2");
+        return path.target == 0;
+    case KernelPath::Highway:
+        // One target bit, compiled here and run by this processor.
+        return path.target != 0 && (path.target & (path.target - 1)) == 0
+            && (path.target & keykernel::HighwayTargets() & hwy::SupportedTargets()) != 0;
     case KernelPath::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-            && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vpopcntdq");
+#if KEYKERNEL_AVX512
+        return path.target == 0 && CpuRunsAvx512();
+#else
+        return false;
+#endif
     }
     return false;
 }
 
-bool KeepsStaticData(KernelPath path) { return path == KernelPath::Avx512; }
+bool KeepsStaticData(KernelPath path) { return path.kind == KernelPath::Avx512; }
 
 } // namespace
 
-const char* KernelPathName(KernelPath path)
+std::string KernelPathName(KernelPath path)
 {
-    switch (path) {
+    switch (path.kind) {
     case KernelPath::Reference: return "Reference";
-    case KernelPath::Baseline: return "Baseline";
-    case KernelPath::Avx2: return "Avx2";
+    // Highway's own names, such as AVX2, NEON or SVE2_128.
+    case KernelPath::Highway: return std::string("Highway") + hwy::TargetName(path.target);
     case KernelPath::Avx512: return "Avx512";
     }
-    return "?";
+    return "Unknown";
 }
 
 std::vector<KernelPath> AvailableKernelPaths()
 {
-    std::vector<KernelPath> paths;
-    for (KernelPath path : {KernelPath::Reference, KernelPath::Baseline, KernelPath::Avx2, KernelPath::Avx512})
+    std::vector<KernelPath> paths{KernelPath::Reference};
+    // Highway numbers its targets from the best, bit 0 up, so the highest
+    // bit comes first here.
+    for (int bit = 62; bit >= 0; --bit) {
+        const KernelPath path(KernelPath::Highway, std::int64_t{1} << bit);
         if (CpuRuns(path))
             paths.push_back(path);
+    }
+    if (CpuRuns(KernelPath::Avx512))
+        paths.push_back(KernelPath::Avx512);
     return paths;
 }
 
@@ -65,7 +84,9 @@ void RowScanner::prepare()
 {
     if (!KeepsStaticData(path_))
         return;
+#if KEYKERNEL_AVX512
     keykernel::PrepareAvx512(columns_);
+#endif
     preparedGeneration_ = gPreparedGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
@@ -80,18 +101,17 @@ void RowScanner::scanRows(unsigned first, unsigned count, RowRecords* out) const
             || preparedGeneration_ != gPreparedGeneration.load(std::memory_order_relaxed)))
         throw std::logic_error("scanner not prepared, or another scanner was prepared since");
 
-    switch (path_) {
+    switch (path_.kind) {
     case KernelPath::Reference:
         keykernel::ScanRowsReference(rows_, columns_, first, count, out);
         break;
-    case KernelPath::Baseline:
-        keykernel::ScanRowsBaseline(rows_, columns_, first, count, out);
-        break;
-    case KernelPath::Avx2:
-        keykernel::ScanRowsAvx2(rows_, columns_, first, count, out);
+    case KernelPath::Highway:
+        keykernel::ScanRowsHighway(path_.target, rows_, columns_, first, count, out);
         break;
     case KernelPath::Avx512:
+#if KEYKERNEL_AVX512
         keykernel::ScanRowsAvx512(rows_, first, count, out);
+#endif
         break;
     }
 }

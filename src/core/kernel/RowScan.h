@@ -3,6 +3,7 @@
 #include "PermTable.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The search compares one row of a first table with every row ("column") of a
@@ -24,9 +25,21 @@ struct RowRecords {
     bool reachedFullAgreement() const { return size != 0 && items[size - 1].count == KeyLength; }
 };
 
-enum class KernelPath { Reference, Baseline, Avx2, Avx512 };
+// A way of counting: the plain loop every other path is checked against, the
+// byte-compare kernel compiled for one instruction-set target, or the
+// hand-written AVX-512 bit planes.
+struct KernelPath {
+    enum Kind : std::uint8_t { Reference, Highway, Avx512 };
+    Kind kind = Reference;
+    // The Highway path's target, one of Highway's HWY_* bits; 0 otherwise.
+    std::int64_t target = 0;
 
-const char* KernelPathName(KernelPath path);
+    KernelPath(Kind k = Reference, std::int64_t t = 0) : kind(k), target(t) {}
+    friend bool operator==(const KernelPath&, const KernelPath&) = default;
+};
+
+// A name of plain letters, digits and underscores, such as "HighwayAVX2".
+std::string KernelPathName(KernelPath path);
 // The paths this processor can run, Reference first and the fastest last.
 std::vector<KernelPath> AvailableKernelPaths();
 KernelPath FastestKernelPath();
