@@ -1,5 +1,7 @@
 #include "IntegerText.h"
 
+#include "ReadableName.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"2147483648", std::nullopt}, LineCase{"-2147483649", std::nullopt}, LineCase{"99999999999999999999", std::nullopt},
         LineCase{"$100000000", std::nullopt}, LineCase{"$G", std::nullopt}, LineCase{"1e3", std::nullopt}, LineCase{"- 1", std::nullopt},
         LineCase{"0b101", std::nullopt}, LineCase{"\xEF\xBB\xBF" "1", std::nullopt}, LineCase{"7\r", std::nullopt},
-        LineCase{std::string("7\0", 2), std::nullopt}));
+        LineCase{std::string("7\0", 2), std::nullopt}),
+    [](const testing::TestParamInfo<LineCase>& testCase) { return ReadableName(testCase.param.line); });
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "KeyText.h"
 
+#include "ReadableName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +25,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, KeyTextTest,
                                          TextCase{"1\r\r\n2\n\r3", "1\n\n2\n\n3"}, TextCase{"1\n\n2", "1\n\n2"},
                                          TextCase{std::string("1\n2\0" "3\n", 6), "1\n2"}, TextCase{std::string("\0" "1", 2), ""},
                                          TextCase{"\r", "\n"}, TextCase{"", ""},
-                                         TextCase{"\xEF\xBB\xBF" "7\xFF\t", "\xEF\xBB\xBF" "7\xFF\t"}));
+                                         TextCase{"\xEF\xBB\xBF" "7\xFF\t", "\xEF\xBB\xBF" "7\xFF\t"}),
+                         [](const testing::TestParamInfo<TextCase>& testCase) { return ReadableName(testCase.param.bytes); });
 
 } // namespace
