@@ -32,7 +32,7 @@ void CloseDuringCompareTest::closeWaitsForTheSearchThenEndsTheProgram()
     bool closed = false;
     bool visibleAfterClose = false;
     int dispatchesAfterClose = 0;
-    AtEachDispatch([&] {
+    const DispatchScope dispatches = AtEachDispatch([&] {
         if (Form1->windowTitle() == QStringLiteral("Key compare"))
             return true;
         if (closed)

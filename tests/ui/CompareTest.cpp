@@ -178,7 +178,7 @@ void CompareTest::logsDispatchesCaptionsAndLines()
         if (last.startsWith(QStringLiteral("p1=")))
             log << QStringLiteral("line ") + last;
     });
-    AtEachDispatch([&] {
+    const DispatchScope dispatches = AtEachDispatch([&] {
         if (!searching)
             return true;
         const bool otherControlFocused = QApplication::focusWidget() && QApplication::focusWidget() != Form1;
@@ -218,7 +218,7 @@ void CompareTest::runsLoadsAndSaveNestedDuringSearch()
     const QString newKey1 = harness->writeKey("new1.txt", ReversedKey());
     const QString badKey2 = harness->writeFile("bad2.txt", "oops\r\n");
     bool nestedDone = false;
-    AtEachDispatch([&] {
+    const DispatchScope dispatches = AtEachDispatch([&] {
         if (Form1->windowTitle() != QStringLiteral("2"))
             return false;
         harness->click(Form1->Button4);

@@ -91,9 +91,11 @@ void FormHarness::enterScratchFolder() const
     QDir::setCurrent(dir_.path());
 }
 
-void AtEachDispatch(std::function<bool()> step)
+DispatchScope AtEachDispatch(std::function<bool()> step)
 {
-    QCoreApplication::postEvent(new DispatchProbe(std::move(step)), new QEvent(QEvent::User));
+    auto* probe = new DispatchProbe(std::move(step));
+    QCoreApplication::postEvent(probe, new QEvent(QEvent::User));
+    return DispatchScope(probe);
 }
 
 QByteArray KeyFileBytes(const TKeyTable& key, const QByteArray& lineEnd)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QMetaType>
@@ -45,8 +46,20 @@ private:
 };
 
 // Runs `step` at every dispatch point of the event loop, that is once each
-// time pending events are processed, until it returns true.
-void AtEachDispatch(std::function<bool()> step);
+// time pending events are processed, until it returns true or the returned
+// scope ends. A step that uses the test's locals must not outlive them: its
+// next dispatch point may come in the next test.
+class DispatchScope {
+public:
+    explicit DispatchScope(QObject* probe) : probe_(probe) {}
+    ~DispatchScope() { delete probe_; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    QPointer<QObject> probe_;
+};
+[[nodiscard]] DispatchScope AtEachDispatch(std::function<bool()> step);
 
 Q_DECLARE_METATYPE(TKeyTable)
 
