@@ -10,13 +10,9 @@
 
 namespace {
 
-// The first full agreement of the table: late in its row, and in a row past
-// the first one, so a caller that stops there stops mid-table.
-constexpr unsigned StopRow = 100;
-
-// The pipeline works the same whichever path fills it; the plainest vector
-// path costs least where the tests run under emulation.
-KernelPath PipelinePath() { return AvailableKernelPaths().at(1); }
+// The first full agreement of the table, late in its row: a caller that
+// stops there leaves the workers busy far ahead of it.
+constexpr unsigned StopRow = 9;
 
 class RowPipelineTest : public testing::Test {
 protected:
@@ -27,7 +23,7 @@ protected:
         PlantColumn(3, 20000, 4);
         // Every later row agrees fully with one of the first 61 columns, a
         // different one from row to row, so it ends within them: the workers
-        // run far ahead at little cost, even under emulation.
+        // run far ahead at little cost, even under emulation or sanitizers.
         for (unsigned row = StopRow + 1; row < PermRowCount; ++row)
             std::memcpy(TestRows()[row], TestColumns()[row % 61], KeyLength);
     }
@@ -49,7 +45,7 @@ std::vector<unsigned> AskedRows()
 
 TEST_F(RowPipelineTest, GivesTheScannersRecordsRowByRow)
 {
-    RowScanner scanner(TestRows(), TestColumns(), PipelinePath());
+    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
     scanner.prepare();
     RowPipeline pipeline(scanner);
     for (unsigned row : AskedRows()) {
@@ -63,7 +59,7 @@ TEST_F(RowPipelineTest, GivesTheScannersRecordsRowByRow)
 // then stop with the workers still far ahead.
 TEST_F(RowPipelineTest, StopsAtTheFirstFullAgreement)
 {
-    RowScanner scanner(TestRows(), TestColumns(), PipelinePath());
+    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
     scanner.prepare();
     std::vector<RowRecords> expected(StopRow + 1);
     scanner.scanRows(0, StopRow + 1, expected.data());
@@ -94,7 +90,7 @@ TEST_F(RowPipelineTest, ReferencePathAgreesAndStopsMidBlock)
 
 TEST_F(RowPipelineTest, DestroyedWithoutAnyRowAsked)
 {
-    RowScanner scanner(TestRows(), TestColumns(), PipelinePath());
+    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
     scanner.prepare();
     { RowPipeline pipeline(scanner); }
     // A fresh pipeline on the same scanner still starts from the first row.
@@ -106,7 +102,7 @@ TEST_F(RowPipelineTest, DestroyedWithoutAnyRowAsked)
 
 TEST_F(RowPipelineTest, RejectsGoingBackOrPastTheTable)
 {
-    RowScanner scanner(TestRows(), TestColumns(), PipelinePath());
+    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
     scanner.prepare();
     RowPipeline pipeline(scanner);
     pipeline.records(1000);
