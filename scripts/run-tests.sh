@@ -12,12 +12,14 @@ stage() {
     name=$1
     shift
     echo "=== stage: $name"
+    started=$(date +%s)
     if "$@"; then
         passed=$((passed + 1))
+        echo "=== stage passed: $name, $(($(date +%s) - started)) s"
     else
         failed=$((failed + 1))
         failures="$failures $name"
-        echo "=== stage failed: $name"
+        echo "=== stage failed: $name, $(($(date +%s) - started)) s"
     fi
 }
 
