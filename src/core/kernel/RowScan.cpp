@@ -4,6 +4,7 @@
 
 #include <hwy/targets.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -66,6 +67,15 @@ std::vector<KernelPath> AvailableKernelPaths()
         if (CpuRuns(path))
             paths.push_back(path);
     }
+    // Except that AVX2 goes after the x86 targets above it, all AVX-512 ones.
+    // On this kernel's byte compares those gain nothing over AVX2 and cost
+    // the whole core its clock, the window's thread included: 7.3 to 7.5 ns
+    // a pair against 6.5 to 6.6 for AVX2 in the same benchmark run, and a
+    // full compare in the window about a quarter slower. The hand-written
+    // Avx512 path, another algorithm, still comes after every Highway one.
+    const auto avx2 = std::find(paths.begin(), paths.end(), KernelPath(KernelPath::Highway, HWY_AVX2));
+    if (avx2 != paths.end())
+        std::rotate(avx2, avx2 + 1, paths.end());
     if (CpuRuns(KernelPath::Avx512))
         paths.push_back(KernelPath::Avx512);
     return paths;
