@@ -38,6 +38,4 @@ export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayl
 # compose input method stays off that path.
 export QT_IM_MODULE=compose
 unset DISPLAY
-status=0
-"$@" || status=$?
-exit "$status"
+"$@"

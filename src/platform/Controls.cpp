@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Application.h"
+#include "DisplayConnection.h"
 #include "ScreenFit.h"
 
 #include <QAccessibleWidget>
@@ -156,7 +157,7 @@ void TForm::FitToScreen()
     const QMargins frame = window ? window->frameMargins() : QMargins();
     const QRect outer = window ? window->frameGeometry() : QRect(pos(), size());
     // On Wayland the compositor alone places windows; their size is still the program's.
-    const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    const bool placeable = !OnWaylandDisplay();
     QScreen* target = placeable ? QGuiApplication::screenAt(outer.topLeft()) : nullptr;
     if (!target)
         target = screen();

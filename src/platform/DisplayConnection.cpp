@@ -21,7 +21,7 @@ namespace {
 
 wl_display* WaylandDisplay()
 {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!OnWaylandDisplay())
         return nullptr;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
@@ -33,6 +33,12 @@ wl_display* WaylandDisplay()
 }
 
 } // namespace
+
+bool OnWaylandDisplay()
+{
+    // Qt's Wayland plugins are "wayland" and "wayland-egl".
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 void WaitForDisplayServer()
 {

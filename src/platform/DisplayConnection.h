@@ -8,3 +8,6 @@
 // reads slowly into back-pressure instead. Elsewhere (X11 blocks the writer
 // by itself, the offscreen platform has no server) it returns at once.
 void WaitForDisplayServer();
+
+// Whether the windows are on a Wayland compositor, which alone places them.
+bool OnWaylandDisplay();
