@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs a command on a fresh headless Weston compositor of its own, on Qt's
 # Wayland platform, then stops the compositor. Headless Weston has no
-# keyboard or pointer; the command drives the program some other way.
+# keyboard or pointer; the command drives the program some other way. The
+# compositor's process id is in $WESTON_PID, for a test that makes it fall
+# behind.
 # Usage: with-weston.sh [-s WIDTHxHEIGHT] [-S SCALE] command [arguments...]
 set -eu
 width=1280
@@ -21,7 +23,8 @@ socket=wayland-keycompare
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config \
     --width="$width" --height="$height" --scale="$scale" --log="$runtime/weston.log" &
 weston=$!
-trap 'kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; rm -rf "$runtime"' EXIT INT TERM
+# A test may have stopped it (SIGSTOP), which would hold back the SIGTERM.
+trap 'kill "$weston" 2>/dev/null || true; kill -CONT "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; rm -rf "$runtime"' EXIT INT TERM
 for _ in $(seq 100); do
     [ -S "$runtime/$socket" ] && break
     sleep 0.1
@@ -31,7 +34,7 @@ if [ ! -S "$runtime/$socket" ]; then
     cat "$runtime/weston.log" >&2
     exit 1
 fi
-export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
+export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WESTON_PID="$weston"
 # Headless Weston offers a text-input protocol but no seat at all, which no
 # desktop a person uses does; Qt 6.4's Wayland input method then reaches for
 # a keyboard that is not there as soon as a line edit draws its cursor. The

@@ -1,5 +1,6 @@
 // The real form on a real Wayland compositor (headless Weston): its window,
-// a full compare, the real file-open dialog and the real error message box.
+// a full compare, one more while the compositor stops reading, the real
+// file-open dialog and the real error message box.
 // The compositor gives the program no keyboard or pointer, so the dialog and
 // the box are answered from inside, once each is really on screen.
 #include "FormHarness.h"
@@ -16,7 +17,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -64,6 +71,62 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+// Stops the compositor when the search begins and holds it until the program
+// has sent nothing for a second: by then the socket is full and the program
+// waits at its dispatch point, as it must, instead of overrunning its
+// connection. Then lets the compositor go on, which takes the whole backlog.
+class CompositorStall {
+public:
+    explicit CompositorStall(pid_t compositor) : compositor_(compositor) {}
+    ~CompositorStall() { release(); }
+    CompositorStall(const CompositorStall&) = delete;
+    CompositorStall& operator=(const CompositorStall&) = delete;
+
+    // At each caption the program sets; the first one stops the compositor.
+    void onCaption()
+    {
+        if (captions_.fetch_add(1) == 0)
+            holder_ = std::thread([this] { hold(); });
+    }
+    // Waits for the compositor to be let go; whether the program was ever
+    // held up by it.
+    bool release()
+    {
+        if (holder_.joinable())
+            holder_.join();
+        return heldUp_;
+    }
+
+private:
+    void hold()
+    {
+        using namespace std::chrono;
+        constexpr auto Quiet = seconds(1);
+        constexpr auto Longest = seconds(60);
+        ::kill(compositor_, SIGSTOP);
+        const auto stopped = steady_clock::now();
+        int seen = captions_.load();
+        auto lastCaption = stopped;
+        while (steady_clock::now() - stopped < Longest) {
+            std::this_thread::sleep_for(milliseconds(20));
+            const int now = captions_.load();
+            if (now != seen) {
+                seen = now;
+                lastCaption = steady_clock::now();
+            } else if (steady_clock::now() - lastCaption >= Quiet) {
+                heldUp_ = true;
+                break;
+            }
+        }
+        ::kill(compositor_, SIGCONT);
+    }
+
+    const pid_t compositor_;
+    std::atomic<int> captions_{0};
+    std::thread holder_;
+    bool heldUp_ = false;
+};
+
 } // namespace
 
 class WaylandWindowTest : public QObject {
@@ -75,9 +138,15 @@ private slots:
 
     void showsTheWindow();
     void completesAFullCompare();
+    void waitsForACompositorThatStopsReading();
     void showsTheErrorMessageBox();
 
 private:
+    // Loads two keys with no value in common and compares them: every one of
+    // the 2^30 pairs is visited, so 32768 captions go to the compositor,
+    // faster than it reads them. `onCaption` runs at each caption.
+    void runFullCompare(const std::function<void()>& onCaption = {});
+
     QTemporaryDir dir;
 };
 
@@ -103,9 +172,7 @@ void WaylandWindowTest::showsTheWindow()
     QCOMPARE(Form1->windowHandle()->size(), QSize(577, 613));
 }
 
-// Two keys with no value in common: every one of the 2^30 pairs is visited,
-// so 32768 captions go to the compositor, faster than it reads them.
-void WaylandWindowTest::completesAFullCompare()
+void WaylandWindowTest::runFullCompare(const std::function<void()>& onCaption)
 {
     LoadThroughDialog(Form1->Button1, WriteFile(dir, "key1.txt", KeyFileBytes(ConstantKey(0))));
     LoadThroughDialog(Form1->Button2, WriteFile(dir, "key2.txt", KeyFileBytes(ConstantKey(1))));
@@ -113,7 +180,11 @@ void WaylandWindowTest::completesAFullCompare()
 
     QStringList captions;
     const QMetaObject::Connection recording =
-        connect(Form1, &QWidget::windowTitleChanged, [&captions](const QString& caption) { captions << caption; });
+        connect(Form1, &QWidget::windowTitleChanged, [&captions, &onCaption](const QString& caption) {
+            captions << caption;
+            if (onCaption)
+                onCaption();
+        });
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     disconnect(recording);
 
@@ -127,6 +198,23 @@ void WaylandWindowTest::completesAFullCompare()
     Form1->SetCaption(QStringLiteral("Key compare"));
     QTest::qWait(50);
     QVERIFY(Form1->windowHandle()->isExposed());
+}
+
+void WaylandWindowTest::completesAFullCompare()
+{
+    runFullCompare();
+}
+
+// Whether a compositor falls behind on its own depends on the machine and the
+// moment; this one is made to, every time.
+void WaylandWindowTest::waitsForACompositorThatStopsReading()
+{
+    bool ok = false;
+    const pid_t compositor = qEnvironmentVariableIntValue("WESTON_PID", &ok);
+    QVERIFY2(ok && compositor > 0, "WESTON_PID names no compositor: run this through scripts/with-weston.sh");
+    CompositorStall stall(compositor);
+    runFullCompare([&stall] { stall.onCaption(); });
+    QVERIFY2(stall.release(), "the program never waited for the stopped compositor");
 }
 
 void WaylandWindowTest::showsTheErrorMessageBox()

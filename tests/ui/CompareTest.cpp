@@ -70,12 +70,12 @@ private slots:
     void runsLoadsAndSaveNestedDuringSearch();
 
 private:
-    FormHarness* harness = nullptr;
+    HarnessSlot harness;
 };
 
 void CompareTest::init()
 {
-    harness = new FormHarness;
+    RenewHarness(harness);
     harness->enterScratchFolder();
     // The best count rises strictly, so a search adds at most 256 progress
     // lines and the result list never holds more than the report's 260.
@@ -90,8 +90,7 @@ void CompareTest::init()
 
 void CompareTest::cleanup()
 {
-    delete harness;
-    harness = nullptr;
+    harness.reset();
 }
 
 void CompareTest::reportsImprovementsAndResult_data()

@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,17 @@ private:
     QTemporaryDir dir_;
     std::deque<std::optional<QString>> choices_;
 };
+
+// The harness of a suite that makes one per test in init(). Qt Test skips
+// cleanup() after an init() that failed, so renewing first releases the
+// harness such an init() left, before the next test makes its forms; the
+// suite object releases the last one, before the application object goes.
+using HarnessSlot = std::unique_ptr<FormHarness>;
+inline void RenewHarness(HarnessSlot& slot)
+{
+    slot.reset();
+    slot = std::make_unique<FormHarness>();
+}
 
 // Runs `step` at every dispatch point of the event loop, that is once each
 // time pending events are processed, until it returns true or the returned
