@@ -1,5 +1,40 @@
-# A Debian package of the installed program: `cpack` in a build tree. The
-# package's dependencies are read off the executable by dpkg-shlibdeps.
+# The installed program as packages: `cpack` in a build tree. On Linux a
+# Debian package, whose dependencies are read off the executable by
+# dpkg-shlibdeps; on Windows a zip and an installer (NSIS, built with
+# Debian's makensis).
+
+set(CPACK_PACKAGE_NAME keycompare)
+set(CPACK_PACKAGE_VENDOR "The Key Compare developers")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+    set(CPACK_GENERATOR "ZIP;NSIS")
+    set(CPACK_PACKAGE_FILE_NAME "KeyCompare-${PROJECT_VERSION}-win64")
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY "Key Compare")
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Key Compare")
+    set(CPACK_NSIS_DISPLAY_NAME "Key Compare")
+    set(CPACK_NSIS_PACKAGE_NAME "Key Compare")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "KeyCompare.exe")
+    set(CPACK_NSIS_MUI_ICON "${PROJECT_BINARY_DIR}/data/windows/KeyCompare.ico")
+    set(CPACK_NSIS_MUI_UNIICON "${PROJECT_BINARY_DIR}/data/windows/KeyCompare.ico")
+    set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_BINARY_DIR}/data/windows/LICENSE.txt")
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
+    set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+    # The Start-menu entry starts the program in the Documents folder (the
+    # public one for an install for all users), where keyf.txt can be
+    # saved, as a Linux menu entry starts it in the home folder; Program
+    # Files, its own folder, is not writable for its users.
+    set(CPACK_NSIS_CREATE_ICONS_EXTRA [=[
+  SetOutPath "$DOCUMENTS"
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Key Compare.lnk" "$INSTDIR\KeyCompare.exe"
+  SetOutPath "$INSTDIR"]=])
+    set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
+  Delete "$SMPROGRAMS\$MUI_TEMP\Key Compare.lnk"]=])
+    include(CPack)
+    return()
+endif()
 
 # Whoever distributes the package names themselves here. The default is a
 # placeholder for a package built for one's own machine: an address in the
@@ -8,8 +43,6 @@ set(KEYCOMPARE_PACKAGE_MAINTAINER "Local build <local-build@example.invalid>" CA
     "Maintainer of the Debian package and signer of its changelog, as \"Name <address>\"")
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME keycompare)
-set(CPACK_PACKAGE_VENDOR "The Key Compare developers")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KEYCOMPARE_PACKAGE_MAINTAINER}")
 # The synopsis is the project's description. The extended one is wrapped
 # under 80 columns, as Debian's tools show it line for line.
@@ -28,5 +61,4 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Fonts of the metrics the window is laid out for; without them a wider
 # sans-serif stands in and the longest button caption is clipped.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
-set(CPACK_STRIP_FILES ON)
 include(CPack)

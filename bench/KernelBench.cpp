@@ -9,12 +9,10 @@
 // Named paths (as listed in the first line) limit the run to them and the
 // reference.
 
+#include "ProcessStats.h"
 #include "RowPipeline.h"
 #include "RowScan.h"
 #include "SearchRows.h"
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,16 +31,6 @@ alignas(PermTableAlignment) TPermTable gColumns;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// The processor time of all the process's threads: on a machine shared with
-// other work it shows what a path costs, where the wall clock also shows
-// how long it waited for a core.
-double ProcessorSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double Median(std::vector<double> v)
 {
@@ -103,28 +91,6 @@ struct Workload {
     TKeyTable key1;
     TKeyTable key2;
 };
-
-long PeakRssKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// How much of the process the kernel backed with transparent huge pages.
-long HugePagesKiB()
-{
-    std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
-    if (f == nullptr)
-        return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::sscanf(line, "AnonHugePages: %ld kB", &kib) == 1)
-            break;
-    std::fclose(f);
-    return kib;
-}
 
 } // namespace
 
@@ -240,7 +206,8 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    std::printf("peak memory (ru_maxrss): %.1f MiB, of it on huge pages: %ld KiB\n",
-                static_cast<double>(PeakRssKiB()) / 1024.0, HugePagesKiB());
+    const long hugePages = HugePagesKiB();
+    std::printf("peak memory: %.1f MiB, of it on huge pages: %s\n", static_cast<double>(PeakMemoryKiB()) / 1024.0,
+                hugePages < 0 ? "none on this system" : (std::to_string(hugePages) + " KiB").c_str());
     return 0;
 }

@@ -1,26 +1,50 @@
 #!/bin/sh
 # Click-to-result time of a full compare in the real window, on a real X
 # server (Xvfb) and on a headless Wayland compositor (Weston), one run on
-# each in turn so that both see the same machine, then the medians and
-# their ratio. Usage: bench/gui-bench.sh BUILD_DIR [runs]
+# each in turn so that all see the same machine, then the medians and their
+# ratios. Given a Windows build too, each round also runs its benchmark
+# under Wine on Xvfb, once with Wine's own X11 driver (a window of the X
+# server for each Windows window, as the Windows tests use it) and once in
+# Wine's virtual desktop (one X window that Wine draws every window into).
+# Usage: bench/gui-bench.sh BUILD_DIR [runs] [WINDOWS_BUILD_DIR]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+scripts="$here/../scripts"
 bench="$1/bench/keycompare_gui_bench"
 runs=${2:-5}
+windows_bench=${3:+$3/bench/keycompare_gui_bench.exe}
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
+platforms="x11 wayland"
+if [ -n "$windows_bench" ]; then
+    platforms="$platforms wine-x11 wine-desktop"
+    # Two Wine prefixes of their own: a plain one, and one whose programs
+    # all open in a virtual desktop.
+    wine_x11="$log/wine-x11-prefix"
+    wine_desktop="$log/wine-desktop-prefix"
+    KEYCOMPARE_WINEPREFIX=$wine_x11 "$scripts/wine-run.sh" cmd /c exit
+    KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+    KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
+fi
 for _ in $(seq "$runs"); do
-    "$here/../scripts/with-xvfb.sh" "$bench" 1 >>"$log/x11"
-    "$here/../scripts/with-weston.sh" "$bench" 1 >>"$log/wayland"
+    "$scripts/with-xvfb.sh" "$bench" 1 >>"$log/x11"
+    "$scripts/with-weston.sh" "$bench" 1 >>"$log/wayland"
+    if [ -n "$windows_bench" ]; then
+        KEYCOMPARE_WINEPREFIX=$wine_x11 "$scripts/with-xvfb.sh" "$scripts/wine-run.sh" "$windows_bench" 1 | tr -d '\r' >>"$log/wine-x11"
+        KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/with-xvfb.sh" "$scripts/wine-run.sh" "$windows_bench" 1 | tr -d '\r' >>"$log/wine-desktop"
+    fi
 done
 median() {
     sed -n "s/^$2 *\([0-9.]*\) s$/\1/p" "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
-for platform in x11 wayland; do
-    head -n 1 "$log/$platform"
-    echo "  click to \"Key compare\": $(median "$log/$platform" 'click to "Key compare", full search:') s," \
+click='click to "Key compare", full search:'
+for platform in $platforms; do
+    echo "$platform: $(head -n 1 "$log/$platform")"
+    echo "  click to \"Key compare\": $(median "$log/$platform" "$click") s," \
         "search alone: $(median "$log/$platform" 'search alone, same tables:') s (median of $runs)"
 done
-awk -v x="$(median "$log/x11" 'click to "Key compare", full search:')" \
-    -v w="$(median "$log/wayland" 'click to "Key compare", full search:')" \
-    'BEGIN { printf "Wayland / X11, click to result: x%.2f\n", w / x }'
+for platform in $platforms; do
+    [ "$platform" = x11 ] && continue
+    awk -v x="$(median "$log/x11" "$click")" -v p="$(median "$log/$platform" "$click")" -v name="$platform" \
+        'BEGIN { printf "%s / X11, click to result: x%.2f\n", name, p / x }'
+done

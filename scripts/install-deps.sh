@@ -1,11 +1,13 @@
 #!/bin/sh
 # Installs what building, running and testing Key Compare needs, on Debian 12
-# or 13 and on any architecture Debian ships. Run as root (or through sudo);
-# packages already present are left as they are.
+# or 13 and on any architecture Debian ships; packages already present are
+# left as they are. Installing needs root: started by another user, it runs
+# itself again through sudo when there is something to install.
 # Usage: install-deps.sh [GROUP...]   groups: build tests sanitizers packaging
-# foreign; all of them by default.
+# foreign windows; all of them by default (windows only on x86-64).
 set -eu
 export DEBIAN_FRONTEND=noninteractive
+here=$(cd "$(dirname "$0")" && pwd)
 arch=$(dpkg --print-architecture)
 
 # Building and running.
@@ -25,6 +27,12 @@ packaging="file lintian debootstrap"
 # under emulation.
 foreign=""
 [ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support g++-aarch64-linux-gnu"
+# The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic) and the
+# source packages' tools for the static Qt, Highway and GoogleTest that
+# windows-toolchain.sh builds; Wine to run what it builds, NSIS for the
+# installer, and the icon's converters. Wine runs x86-64 programs on an
+# x86-64 machine only.
+windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64"
 
 missing_of() {
     for package in "$@"; do
@@ -32,8 +40,11 @@ missing_of() {
     done
 }
 
-groups=${*:-build tests sanitizers packaging foreign}
+default_groups="build tests sanitizers packaging foreign"
+[ "$arch" = amd64 ] && default_groups="$default_groups windows"
+groups=${*:-$default_groups}
 wanted=""
+with_windows=no
 for group in $groups; do
     case $group in
         build) wanted="$wanted $build" ;;
@@ -41,6 +52,11 @@ for group in $groups; do
         sanitizers) wanted="$wanted $sanitizers" ;;
         packaging) wanted="$wanted $packaging" ;;
         foreign) wanted="$wanted $foreign" ;;
+        windows)
+            [ "$arch" = amd64 ] || { echo "install-deps.sh: the Windows build needs an x86-64 machine (Wine runs its tests)" >&2 && exit 2; }
+            wanted="$wanted $windows"
+            with_windows=yes
+            ;;
         *) echo "unknown package group: $group" >&2 && exit 2 ;;
     esac
 done
@@ -49,17 +65,38 @@ case " $groups " in *" sanitizers "*) runtime_wanted=yes ;; esac
 
 # shellcheck disable=SC2086
 missing=$(missing_of $wanted)
-if [ -n "$missing" ] || { [ "$runtime_wanted" = yes ] && ! dpkg-query -W 'libclang-rt-*-dev' >/dev/null 2>&1; }; then
+runtime_missing=no
+[ "$runtime_wanted" = yes ] && ! dpkg-query -W 'libclang-rt-*-dev' >/dev/null 2>&1 && runtime_missing=yes
+toolchain_missing=no
+[ "$with_windows" = yes ] && ! "$here/windows-toolchain.sh" --check 2>/dev/null && toolchain_missing=yes
+
+if [ "$(id -u)" -ne 0 ]; then
+    if [ -z "$missing" ] && [ "$runtime_missing" = no ] && [ "$toolchain_missing" = no ]; then
+        exit 0
+    fi
+    if command -v sudo >/dev/null 2>&1; then
+        echo "install-deps.sh: installing needs root; running again through sudo" >&2
+        exec sudo "$0" "$@"
+    fi
+    echo "install-deps.sh: installing${missing:- the Windows toolchain} needs root, and there is no sudo: run this as root" >&2
+    exit 1
+fi
+
+if [ -n "$missing" ] || [ "$runtime_missing" = yes ]; then
     apt-get update -qq
 fi
 if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
     apt-get install -y -qq --no-install-recommends $missing
 fi
-[ "$runtime_wanted" = yes ] || exit 0
-clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
-runtime=$(missing_of "libclang-rt-$clang_major-dev")
-if [ -n "$runtime" ]; then
-    # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $runtime
+if [ "$runtime_wanted" = yes ]; then
+    clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+    runtime=$(missing_of "libclang-rt-$clang_major-dev")
+    if [ -n "$runtime" ]; then
+        # shellcheck disable=SC2086
+        apt-get install -y -qq --no-install-recommends $runtime
+    fi
+fi
+if [ "$with_windows" = yes ]; then
+    "$here/windows-toolchain.sh"
 fi

@@ -13,9 +13,16 @@ using PermIndex = std::uint16_t;
 using TPermRow = std::uint8_t[KeyLength];
 using TPermTable = TPermRow[PermRowCount];
 
-// The tables are large static arrays; this alignment lets them sit on whole
-// huge pages and keeps every row on its own cache lines.
+// The tables are large static arrays, reserved for the whole run. On ELF
+// systems this alignment lets them sit on whole huge pages; PE/COFF caps the
+// alignment of static data at 8192 bytes, and Windows gives no huge pages
+// without a privilege, so there a page, which still keeps every row on its
+// own cache lines.
+#ifdef _WIN32
+inline constexpr std::size_t PermTableAlignment = 4096;
+#else
 inline constexpr std::size_t PermTableAlignment = std::size_t{2} << 20;
+#endif
 
 constexpr std::uint8_t PermStart(PermIndex row) { return static_cast<std::uint8_t>(row & 0xFF); }
 constexpr std::uint8_t PermStep(PermIndex row) { return static_cast<std::uint8_t>(((row >> 8) << 1) | 1); }

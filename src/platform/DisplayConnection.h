@@ -5,8 +5,10 @@
 // client keeps its requests in a fixed buffer, and a request made while that
 // buffer is full and the socket refuses more ends the program with a fatal
 // connection error; waiting here at a dispatch point turns a compositor that
-// reads slowly into back-pressure instead. Elsewhere (X11 blocks the writer
-// by itself, the offscreen platform has no server) it returns at once.
+// reads slowly into back-pressure instead (DisplayConnection_wayland.cpp).
+// Elsewhere (X11 blocks the writer by itself, the offscreen platform has no
+// server, Windows has no such connection: DisplayConnection_win.cpp) it
+// returns at once.
 void WaitForDisplayServer();
 
 // Whether the windows are on a Wayland compositor, which alone places them.

@@ -1,72 +1,13 @@
 #include "FileSystem.h"
 
 #include "Exception.h"
+#include "InputFile.h"
 #include "KeyText.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <string_view>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-#ifdef Q_OS_UNIX
-// Non-blocking, so that opening a FIFO without a writer, or reading a
-// terminal or socket with nothing to say, ends the read instead of waiting
-// for input that may never come.
-class InputFile {
-public:
-    explicit InputFile(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
-    {
-    }
-    ~InputFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    bool isOpen() const { return fd_ >= 0; }
-
-    // The count of bytes read; 0 at the end or when nothing is there yet;
-    // -1 on an error.
-    std::ptrdiff_t read(char* data, std::size_t size)
-    {
-        for (;;) {
-            const ssize_t got = ::read(fd_, data, size);
-            if (got >= 0)
-                return got;
-            if (errno != EINTR)
-                return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
-        }
-    }
-
-private:
-    int fd_;
-};
-#else
-// Where there are no POSIX non-blocking reads, Qt's plain ones: there a
-// FIFO or a device without end can hold the read.
-class InputFile {
-public:
-    explicit InputFile(const QString& path) : file_(path) { file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    bool isOpen() const { return file_.isOpen(); }
-    std::ptrdiff_t read(char* data, std::size_t size) { return file_.read(data, static_cast<qint64>(size)); }
-
-private:
-    QFile file_;
-};
-#endif
-
-} // namespace
 
 FileText ReadTextFile(const QString& path, std::size_t capacity)
 {

@@ -1,5 +1,6 @@
 #include "OpenDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -26,6 +27,8 @@ bool TOpenDialog::Execute()
         dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    FileName = dialog.selectedFiles().constFirst();
+    // The full path as the system spells it, which messages then quote:
+    // with backslashes on Windows.
+    FileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     return true;
 }

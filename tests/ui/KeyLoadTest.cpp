@@ -3,20 +3,16 @@
 #include "FormHarness.h"
 #include "ReferenceInteger.h"
 #include "ReferenceLines.h"
+#include "SpecialFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
 #include <QTest>
 
 #include <atomic>
 #include <random>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -58,13 +54,13 @@ private slots:
     void titlesMessageBoxAfterExecutable();
 
 private:
-    FormHarness* harness = nullptr;
+    HarnessSlot harness;
     TKeyTable before;
 };
 
 void KeyLoadTest::init()
 {
-    harness = new FormHarness;
+    RenewHarness(harness);
     // A known key in both tables, which failed loads must leave alone.
     before = RandomKey(1);
     harness->load(Form1->Button1, harness->writeKey("before1.txt", before));
@@ -75,8 +71,7 @@ void KeyLoadTest::init()
 
 void KeyLoadTest::cleanup()
 {
-    delete harness;
-    harness = nullptr;
+    harness.reset();
 }
 
 void KeyLoadTest::storesLowByteOfEachLine()
@@ -287,30 +282,12 @@ void KeyLoadTest::limitsTextToViewCapacity()
 
 void KeyLoadTest::endsPromptlyOnSpecialFiles()
 {
-    const QString silentFifo = harness->path("silent.fifo");
-    const QString lonelyFifo = harness->path("lonely.fifo");
-    QVERIFY(::mkfifo(QFile::encodeName(silentFifo).constData(), 0600) == 0);
-    QVERIFY(::mkfifo(QFile::encodeName(lonelyFifo).constData(), 0600) == 0);
-    // A writer that holds the FIFO open and never writes.
-    const int writer = ::open(QFile::encodeName(silentFifo).constData(), O_RDWR | O_NONBLOCK);
-    QVERIFY(writer >= 0);
-    QLocalServer socket;
-    QVERIFY(socket.listen(harness->path("key.socket")));
     // A gigabyte: a few megabytes of lines, then a hole that reads as NUL bytes.
     const QString huge = harness->writeFile("huge.txt", Repeat("1\r\n", 1 << 20));
-    QVERIFY(::truncate(QFile::encodeName(huge).constData(), off_t{1} << 30) == 0);
-
-    const struct {
-        QString path;
-        QString message;
-    } cases[] = {
-        {"/dev/null", NotAnInteger("")},
-        {"/dev/zero", NotAnInteger("")},
-        {lonelyFifo, NotAnInteger("")},
-        {silentFifo, NotAnInteger("")},
-        {socket.fullServerName(), "Cannot open file " + socket.fullServerName() + "."},
-        {huge, "Text exceeds memo capacity."},
-    };
+    QVERIFY(QFile::resize(huge, qint64{1} << 30));
+    const SpecialFiles special(*harness);
+    std::vector<SpecialFile> cases = special.files();
+    cases.push_back({huge, QStringLiteral("Text exceeds memo capacity.")});
     for (const auto& [filePath, message] : cases) {
         harness->messages.clear();
         harness->load(Form1->Button1, filePath);
@@ -318,7 +295,6 @@ void KeyLoadTest::endsPromptlyOnSpecialFiles()
         QCOMPARE(harness->messages[0].text, message);
         QCOMPARE(Key1, before);
     }
-    ::close(writer);
 }
 
 void KeyLoadTest::endsPromptlyOnFileThatKeepsGrowing()
@@ -336,11 +312,18 @@ void KeyLoadTest::endsPromptlyOnFileThatKeepsGrowing()
     harness->load(Form1->Button1, growing);
     stop = true;
     writer.join();
-    // However far the writer got, the load ended: with the key, or above the capacity.
+    // However far the writer got, the load ended: with the key, or above the
+    // capacity; or, where a file open for writing is not read (Windows),
+    // refused, unless the load opened it first, which kept the writer out.
     if (harness->messages.empty())
         QCOMPARE(Key1, RandomKey(8));
+#ifdef Q_OS_WIN
+    else
+        QCOMPARE(harness->messages.at(0).text, "Cannot open file " + growing + ".");
+#else
     else
         QCOMPARE(harness->messages.at(0).text, QStringLiteral("Text exceeds memo capacity."));
+#endif
 }
 
 void KeyLoadTest::titlesMessageBoxAfterExecutable()

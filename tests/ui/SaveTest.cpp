@@ -1,14 +1,19 @@
 // Saving the result list where the file system refuses it: the messages,
 // and no damage to a result file saved earlier. Real file systems, not mocks:
 // a small tmpfs stands for a full disk and a read-only mount for a folder
-// that cannot be written (as root, permissions alone would not stop it).
+// that cannot be written (as root, permissions alone would not stop it);
+// these need root on Linux and are skipped elsewhere.
 #include "FormHarness.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,9 +22,13 @@ class ScratchMount {
 public:
     explicit ScratchMount(const QString& options)
     {
+#ifdef Q_OS_UNIX
         if (::geteuid() != 0 || !dir_.isValid())
             return;
         mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", dir_.path()}) == 0;
+#else
+        Q_UNUSED(options);
+#endif
     }
     ~ScratchMount()
     {
@@ -53,6 +62,7 @@ class SaveTest : public QObject {
 
 private slots:
     void replacesFileOnEverySave();
+    void keepsResultFileThatIsReadOnly();
     void reportsFolderThatCannotBeWritten();
     void reportsFolderThatVanished();
     void keepsEarlierFileWhenDiskIsFull();
@@ -70,6 +80,23 @@ void SaveTest::replacesFileOnEverySave()
     harness.click(Form1->Button4);
     QCOMPARE(ReadFile(harness.path("keyf.txt")), QByteArray());
     QVERIFY(harness.messages.empty());
+}
+
+void SaveTest::keepsResultFileThatIsReadOnly()
+{
+    FormHarness harness;
+    harness.enterScratchFolder();
+    const QString path = harness.path("keyf.txt");
+    harness.click(Form1->Button4);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+    if (QFileInfo(path).isWritable())
+        QSKIP("this user writes read-only files all the same (root on Linux)");
+    Form1->Memo3->Lines->Add("typed");
+    harness.click(Form1->Button4);
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(harness.messages[0].text, QStringLiteral("Cannot create file keyf.txt."));
+    QCOMPARE(ReadFile(path), QByteArray("Memo3\r\n"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 }
 
 void SaveTest::reportsFolderThatCannotBeWritten()
@@ -93,7 +120,10 @@ void SaveTest::reportsFolderThatVanished()
     FormHarness harness;
     QTemporaryDir vanishing;
     QDir::setCurrent(vanishing.path());
-    QVERIFY(QDir().rmdir(vanishing.path()));
+    if (!QDir().rmdir(vanishing.path())) {
+        QDir::setCurrent(QDir::tempPath());
+        QSKIP("this system does not remove the current folder of a running program");
+    }
     harness.click(Form1->Button4);
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(harness.messages.size(), 1u);

@@ -3,13 +3,18 @@
 #include "FormHarness.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTest>
+
+#include <algorithm>
 
 class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
     void showsInitialWindow();
+    void usesDesignedFontOrItsStandIn();
     void keepsBarAndLeftViewsOnResize();
     void tabVisitsControlsInLayoutOrder();
     void disablingFocusedButtonLeavesFocusWithForm();
@@ -52,6 +57,24 @@ void StartupTest::showsInitialWindow()
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
+}
+
+// The designed font where the system has it, as Windows does; elsewhere the
+// first stand-in of its metrics that is installed.
+void StartupTest::usesDesignedFontOrItsStandIn()
+{
+    FormHarness harness;
+    const QString shown = QFontInfo(Form1->Button3->font()).family();
+    qInfo("the buttons' font is %s", qPrintable(shown));
+    const QStringList installed = QFontDatabase::families();
+#ifdef Q_OS_WIN
+    QVERIFY(installed.contains(QStringLiteral("MS Sans Serif")));
+#endif
+    const QStringList wanted = Form1->font().families();
+    const auto first = std::find_if(wanted.begin(), wanted.end(), [&installed](const QString& family) { return installed.contains(family); });
+    if (first == wanted.end())
+        QSKIP("neither the designed font nor a stand-in of its metrics is installed");
+    QCOMPARE(shown, *first);
 }
 
 void StartupTest::keepsBarAndLeftViewsOnResize()

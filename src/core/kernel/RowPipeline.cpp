@@ -10,8 +10,16 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -29,16 +37,29 @@ unsigned WorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 
 
 constexpr unsigned NoBlock = ~0u;
 
-constexpr int WorkerNiceness = 10;
-
 // Tells the processor that this thread is spinning, which frees the core's
 // other hardware thread and saves power while it waits.
 void SpinPause()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+    _mm_pause();
+#elif defined(_M_ARM64)
+    __yield();
 #elif defined(__aarch64__)
     asm volatile("yield");
+#endif
+}
+
+// The caller's thread has the window to serve between rows, and the display
+// server answers it: both must get a core the moment they need one, or every
+// row waits on them. The workers take what is left.
+void LowerWorkerPriority()
+{
+#ifdef _WIN32
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#else
+    constexpr int Niceness = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), Niceness);
 #endif
 }
 
@@ -112,10 +133,7 @@ bool RowPipeline::State::claim(unsigned& block)
 
 void RowPipeline::State::work()
 {
-    // The caller's thread has the window to serve between rows, and the
-    // display server answers it: both must get a core the moment they need
-    // one, or every row waits on them. The workers take what is left.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), WorkerNiceness);
+    LowerWorkerPriority();
     try {
         unsigned block = 0;
         while (claim(block)) {

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Checks that KeyCompare.exe stands alone: it imports no DLL but those that
+# Windows itself ships, runs as a GUI program (no console window), and
+# carries its icon and a version resource with the project's version.
+# Usage: exe-check.sh KeyCompare.exe VERSION
+set -eu
+exe=$1
+version=$2
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+
+# Windows' own DLLs: the system's core, its window, graphics, shell and
+# text services, and the C run-time every Windows has carried since XP.
+system_dlls="advapi32 authz bcrypt comctl32 comdlg32 crypt32 d2d1 d3d11 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32
+ mpr msvcrt netapi32 ntdll ole32 oleaut32 psapi rpcrt4 secur32 setupapi shcore shell32 shlwapi user32 userenv
+ uxtheme version winmm wtsapi32 ws2_32"
+imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+[ -n "$imports" ] || fail "no imports read off $exe"
+foreign=""
+for dll in $imports; do
+    echo " $system_dlls " | tr '\n' ' ' | grep -q " ${dll%.dll} " || foreign="$foreign $dll"
+done
+[ -z "$foreign" ] || fail "$exe imports DLLs that Windows does not ship:$foreign"
+echo "PASS: imports only Windows' own DLLs:" $imports
+
+echo "$headers" | grep -Eq '^Subsystem[[:space:]]+0+2[[:space:]]' || fail "not a GUI program: $(echo "$headers" | grep '^Subsystem')"
+echo "PASS: a GUI program (subsystem 2, no console window)"
+
+resources=$(wrestool -l "$exe")
+echo "$resources" | grep -q -- '--type=14 ' || fail "no icon resource: $resources"
+versions=$(wrestool -x --type=16 "$exe" | strings -el)
+for field in FileVersion ProductVersion; do
+    echo "$versions" | grep -A1 -x "$field" | tail -n 1 | grep -qx "$version" || fail "$field is not $version: $versions"
+done
+echo "PASS: icon and version $version resources"

@@ -1,0 +1,130 @@
+#!/bin/sh
+# Drives the real KeyCompare.exe under Wine, with Wine's own X11 driver, on
+# the X display in $DISPLAY (through scripts/with-xvfb.sh), with real input
+# events: its window's client area and caption; both keys loaded by typing
+# their paths into the file-open dialog Wine shows; a compare to the exact
+# report and the caption "Key compare"; keyf.txt byte for byte; the message
+# box for a bad key, its title and text; and a key file that another Windows
+# program holds open for writing, refused.
+# Usage: wine-e2e.sh KeyCompare.exe hold_open.exe [SCREENSHOT_DIR]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+scripts="$here/../../scripts"
+program=$1
+hold_open=$2
+shots=${3:-}
+"$scripts/require-tools.sh" xdotool xwininfo xclip ${shots:+import}
+work=$(mktemp -d)
+pid=""
+holder=""
+cleanup() {
+    [ -n "$holder" ] && kill "$holder" 2>/dev/null
+    kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+. "$here/../display/helpers.sh"
+
+# The path as Windows programs under Wine see it: drive Z: is the root.
+windows_path() {
+    printf 'Z:%s' "$1" | tr / '\\'
+}
+
+click_at() {
+    xdotool mousemove --window "$main" "$1" "$2" click 1
+}
+# Centres of the buttons: the bar starts at y 572, each button at y 8 in it.
+load_key1() { click_at 53 592; }
+load_key2() { click_at 149 592; }
+compare() { click_at 320 592; }
+save() { click_at 496 592; }
+
+# The program's windows other than the main one: Wine names its dialogs.
+other_window() {
+    for w in $(xdotool search --onlyvisible --name '.'); do
+        [ "$w" != "$main" ] && [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$wine_pid" ] && echo "$w" && return 0
+    done
+    return 0
+}
+
+# Types a path into the file-open dialog and confirms it.
+choose_file() {
+    dialog=$(wait_for 20 other_window) || fail "no file-open dialog appeared"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.5
+    xdotool type --delay 5 "$(windows_path "$1")"
+    sleep 0.3
+    xdotool key Return
+    wait_for 20 sh -c "xdotool search --onlyvisible --name . | grep -qx $dialog || echo closed" >/dev/null ||
+        fail "the dialog did not close after choosing $1"
+}
+
+# The message box's title and the text it copies with Ctrl+C; then closes it.
+read_message_box() {
+    box=$(wait_for 20 other_window) || fail "no message box appeared"
+    title=$(xdotool getwindowname "$box")
+    xdotool windowfocus --sync "$box"
+    sleep 0.3
+    xdotool key ctrl+c
+    sleep 0.5
+    text=$(xclip -o -selection clipboard | tr -d '\r' || true)
+    xdotool key Return
+    wait_for 20 sh -c "xdotool search --onlyvisible --name . | grep -qx $box || echo closed" >/dev/null ||
+        fail "the message box did not close"
+}
+
+seq 0 255 | sed 's/$/\r/' >"$work/key1.txt"
+seq 255 -1 0 >"$work/key2.txt"
+printf 'oops\r\n' >"$work/bad.txt"
+cp "$work/key1.txt" "$work/held.txt"
+
+cd "$work"
+"$scripts/wine-run.sh" "$program" &
+pid=$!
+main=$(wait_for 60 xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
+wine_pid=$(xdotool getwindowpid "$main")
+size=$(xwininfo -id "$main" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = 577x613 ] || fail "the client area is $size, not 577x613"
+echo "PASS: window 'Key Compare' with a client area of 577x613"
+
+load_key1
+choose_file "$work/key1.txt"
+load_key2
+choose_file "$work/key2.txt"
+compare
+wait_for 120 sh -c "xdotool getwindowname $main | grep -x 'Key compare'" >/dev/null || fail "the compare operation did not end"
+if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    import -window "$main" "$shots/windows-after-compare.png"
+fi
+save
+wait_for 20 sh -c "test -s $work/keyf.txt && echo saved" >/dev/null || fail "keyf.txt was not written"
+# Key 2 is key 1 reversed: the last map of the family undoes it, all 256 agree.
+{
+    seq 0 255 | sed 's/$/\r/'
+    printf '\r\n\r\n\r\nCommon keys found = 256\r\n'
+} >"$work/expected.txt"
+cmp "$work/keyf.txt" "$work/expected.txt" || fail "keyf.txt differs from the expected result"
+echo "PASS: two keys loaded through Wine's file-open dialog, compared and saved; keyf.txt is byte-exact"
+
+load_key1
+choose_file "$work/bad.txt"
+read_message_box
+[ "$title" = Keycompare ] || fail "the message box's title is '$title', not the executable's name, Keycompare"
+[ "$text" = "'oops' is not a valid integer value." ] || fail "the message box says: $text"
+echo "PASS: message box '$title' says: $text"
+
+# Another Windows program writes the file: the load is refused.
+mkfifo "$work/holder-input"
+"$scripts/wine-run.sh" "$hold_open" "$(windows_path "$work/held.txt")" <"$work/holder-input" >"$work/holder-output" &
+holder=$!
+exec 3>"$work/holder-input"
+wait_for 30 grep -x held "$work/holder-output" >/dev/null || fail "the other program did not open held.txt"
+load_key2
+choose_file "$work/held.txt"
+read_message_box
+exec 3>&-
+expected="Cannot open file $(windows_path "$work/held.txt")."
+[ "$text" = "$expected" ] || fail "for a file open for writing elsewhere the message box says: $text"
+echo "PASS: a key file another program holds open for writing is refused: $text"
