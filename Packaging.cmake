@@ -9,6 +9,8 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
     set(CPACK_GENERATOR "ZIP;NSIS")
+    # The NSIS lines below hold quotes and $ of their own, kept as written.
+    set(CPACK_VERBATIM_VARIABLES ON)
     set(CPACK_PACKAGE_FILE_NAME "KeyCompare-${PROJECT_VERSION}-win64")
     set(CPACK_PACKAGE_INSTALL_DIRECTORY "Key Compare")
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Key Compare")
@@ -18,10 +20,15 @@ if(WIN32)
     set(CPACK_NSIS_INSTALLED_ICON_NAME "KeyCompare.exe")
     set(CPACK_NSIS_MUI_ICON "${PROJECT_BINARY_DIR}/data/windows/KeyCompare.ico")
     set(CPACK_NSIS_MUI_UNIICON "${PROJECT_BINARY_DIR}/data/windows/KeyCompare.ico")
-    set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_BINARY_DIR}/data/windows/LICENSE.txt")
+    set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
     set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+    # A 64-bit installer for a 64-bit program: NSIS's default is a 32-bit
+    # one, which 64-bit Wine cannot run. CPack's NSIS template takes this
+    # variable's lines near its top, before anything is compiled; its
+    # arguments to makensis cannot carry the blank that Target needs.
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
     # The Start-menu entry starts the program in the Documents folder (the
     # public one for an install for all users), where keyf.txt can be
     # saved, as a Linux menu entry starts it in the home folder; Program
@@ -32,6 +39,11 @@ if(WIN32)
   SetOutPath "$INSTDIR"]=])
     set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
   Delete "$SMPROGRAMS\$MUI_TEMP\Key Compare.lnk"]=])
+    # CPack's uninstaller removes the program's key under the vendor's but
+    # leaves the vendor's, empty; it goes too, unless something else is in it.
+    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
     include(CPack)
     return()
 endif()

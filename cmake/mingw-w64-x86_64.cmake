@@ -32,8 +32,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake)
 
-# Tests and tools built here run under Wine.
-find_program(KEYCOMPARE_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(KEYCOMPARE_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${KEYCOMPARE_WINE})
-endif()
+# Tests and tools built here run under Wine, in the project's own prefix.
+get_filename_component(KEYCOMPARE_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KEYCOMPARE_WINE_RUN})

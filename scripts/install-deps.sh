@@ -29,10 +29,10 @@ foreign=""
 [ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support g++-aarch64-linux-gnu"
 # The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic) and the
 # source packages' tools for the static Qt, Highway and GoogleTest that
-# windows-toolchain.sh builds; Wine to run what it builds, NSIS for the
-# installer, and the icon's converters. Wine runs x86-64 programs on an
-# x86-64 machine only.
-windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64"
+# windows-toolchain.sh builds; Wine and its Windows fonts to run what it
+# builds, NSIS for the installer, and the icon's converters. Wine runs
+# x86-64 programs on an x86-64 machine only.
+windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64"
 
 missing_of() {
     for package in "$@"; do

@@ -1,9 +1,8 @@
 #include "Unit1.h"
 
 #include "CompareOperation.h"
+#include "Fonts.h"
 #include "KeyLoad.h"
-
-#include <QFont>
 
 TForm1* Form1 = nullptr;
 
@@ -47,13 +46,14 @@ TForm1::TForm1()
     move(412, 206);
     resize(577, 613);
     SetCaption(QStringLiteral("Key Compare"));
-    // Where the designed font is missing, one of the same metrics stands in
-    // before any other sans-serif, so that the button captions still fit.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    // The designed font, MS Sans Serif of 11 pixels (8 points). Where the
+    // system cannot draw it at that size, as Qt cannot draw its bitmaps, a
+    // font of the same metrics stands in before any other sans-serif, so
+    // that the button captions still fit: Microsoft Sans Serif, its outline
+    // twin on Windows; Liberation Sans elsewhere, and under Wine.
+    setFont(FontOfPixelSize({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                             QStringLiteral("Liberation Sans"), QStringLiteral("Arial")},
+                            11));
 
     Memo1 = CreateMemo(this, QStringLiteral("Memo1"), {0, 0, 201, 572}, QStringLiteral("Key 1"));
     Panel1 = new TPanel(this);

@@ -1,8 +1,10 @@
 # Shell helpers of the real-display tests; sourced, with $pid the program's
 # process and $main its main window once known.
 
+# printf, not echo, which would take the backslashes of a Windows path for
+# escapes.
 fail() {
-    echo "FAIL: $*"
+    printf 'FAIL: %s\n' "$*"
     exit 1
 }
 

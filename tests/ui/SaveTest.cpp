@@ -103,7 +103,7 @@ void SaveTest::reportsFolderThatCannotBeWritten()
 {
     ScratchMount mount("size=64k");
     if (!mount.mounted())
-        QSKIP("needs root to mount a read-only folder");
+        QSKIP("needs a read-only mount, which root makes on Linux");
     FormHarness harness;
     QVERIFY(mount.remountReadOnly());
     QDir::setCurrent(mount.path());
@@ -134,7 +134,7 @@ void SaveTest::keepsEarlierFileWhenDiskIsFull()
 {
     ScratchMount mount("size=64k");
     if (!mount.mounted())
-        QSKIP("needs root to mount a small file system");
+        QSKIP("needs a small tmpfs, which root mounts on Linux");
     FormHarness harness;
     QDir::setCurrent(mount.path());
     harness.click(Form1->Button4);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <algorithm>
@@ -59,22 +60,22 @@ void StartupTest::showsInitialWindow()
     }
 }
 
-// The designed font where the system has it, as Windows does; elsewhere the
-// first stand-in of its metrics that is installed.
+// The designed font at its size of 11 pixels where the system draws it so,
+// else a stand-in of that size; either way the longest caption fits its
+// button, as it does not with MS Sans Serif at the size Qt draws its bitmaps.
 void StartupTest::usesDesignedFontOrItsStandIn()
 {
     FormHarness harness;
-    const QString shown = QFontInfo(Form1->Button3->font()).family();
-    qInfo("the buttons' font is %s", qPrintable(shown));
+    const QFontInfo drawn(Form1->Button3->font());
+    const int captionWidth = QFontMetrics(Form1->Button3->font()).horizontalAdvance(Form1->Button3->text());
+    qInfo("the buttons' font is %s at %d pixels; the longest caption is %d pixels wide in a button of %d",
+          qPrintable(drawn.family()), drawn.pixelSize(), captionWidth, Form1->Button3->width());
     const QStringList installed = QFontDatabase::families();
-#ifdef Q_OS_WIN
-    QVERIFY(installed.contains(QStringLiteral("MS Sans Serif")));
-#endif
     const QStringList wanted = Form1->font().families();
-    const auto first = std::find_if(wanted.begin(), wanted.end(), [&installed](const QString& family) { return installed.contains(family); });
-    if (first == wanted.end())
+    if (std::none_of(wanted.begin(), wanted.end(), [&installed](const QString& family) { return installed.contains(family); }))
         QSKIP("neither the designed font nor a stand-in of its metrics is installed");
-    QCOMPARE(shown, *first);
+    QCOMPARE(drawn.pixelSize(), 11);
+    QVERIFY(captionWidth < Form1->Button3->width());
 }
 
 void StartupTest::keepsBarAndLeftViewsOnResize()

@@ -13,7 +13,9 @@ fail() {
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 
 # Windows' own DLLs: the system's core, its window, graphics, shell and
-# text services, and the C run-time every Windows has carried since XP.
+# text services, and the C run-time every Windows has carried since XP; and
+# the API sets (api-ms-win-core-*) that Windows 8 and later resolve to their
+# own DLLs, as Qt 6, which needs Windows 10, asks for some.
 system_dlls="advapi32 authz bcrypt comctl32 comdlg32 crypt32 d2d1 d3d11 d3d9 dwmapi dwrite dxgi gdi32 imm32 kernel32
  mpr msvcrt netapi32 ntdll ole32 oleaut32 psapi rpcrt4 secur32 setupapi shcore shell32 shlwapi user32 userenv
  uxtheme version winmm wtsapi32 ws2_32"
@@ -21,6 +23,7 @@ imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-
 [ -n "$imports" ] || fail "no imports read off $exe"
 foreign=""
 for dll in $imports; do
+    case $dll in api-ms-win-core-*) continue ;; esac
     echo " $system_dlls " | tr '\n' ' ' | grep -q " ${dll%.dll} " || foreign="$foreign $dll"
 done
 [ -z "$foreign" ] || fail "$exe imports DLLs that Windows does not ship:$foreign"
@@ -31,7 +34,7 @@ echo "PASS: a GUI program (subsystem 2, no console window)"
 
 resources=$(wrestool -l "$exe")
 echo "$resources" | grep -q -- '--type=14 ' || fail "no icon resource: $resources"
-versions=$(wrestool -x --type=16 "$exe" | strings -el)
+versions=$(wrestool -x --raw --type=16 "$exe" | strings -el)
 for field in FileVersion ProductVersion; do
     echo "$versions" | grep -A1 -x "$field" | tail -n 1 | grep -qx "$version" || fail "$field is not $version: $versions"
 done

@@ -2,23 +2,22 @@
 # Runs the Windows installer silently (/S) under Wine in a Wine prefix of
 # its own, checks what it installed (the program, its notes and licences,
 # the Start-menu entry "Key Compare", the uninstaller and its registration),
-# starts the program from where it was installed, on the X display in
+# starts the program from its Start-menu entry, on the X display in
 # $DISPLAY (through scripts/with-xvfb.sh), then uninstalls it silently and
 # checks that nothing of it is left: no file, no folder, no registry entry.
 # Usage: installer.sh KeyCompare-VERSION-win64.exe [SCREENSHOT_DIR]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../../scripts"
-installer=$1
+installer=$(realpath "$1")
 shots=${2:-}
 "$scripts/require-tools.sh" xdotool ${shots:+import}
 [ -f "$installer" ] || { echo "FAIL: no installer $installer (the workflow's package step makes it)"; exit 1; }
 work=$(mktemp -d)
-pid=""
+# A Wine prefix of this test's own, whose programs all end with it.
 export KEYCOMPARE_WINEPREFIX="$work/prefix"
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 cleanup() {
-    kill "$pid" 2>/dev/null || true
     WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k 2>/dev/null || true
     rm -rf "$work"
 }
@@ -55,18 +54,27 @@ done
 grep -q '"DisplayName"="Key Compare"' "$KEYCOMPARE_WINEPREFIX/system.reg" || fail "the program is not registered for uninstalling"
 echo "PASS: installed into Program Files\\Key Compare with its notes, licences, Start-menu entry and uninstaller"
 
+# Started from its Start-menu entry, as a person starts it: in the Documents
+# folder (the public one, for an install for all users), where the result
+# file is saved.
 cd "$work"
-"$scripts/wine-run.sh" "C:\\Program Files\\Key Compare\\KeyCompare.exe" &
-pid=$!
+("$scripts/wine-run.sh" start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Key Compare\\Key Compare.lnk" \
+    >"$work/program.log" 2>&1 &)
 main=$(wait_for 60 xdotool search --onlyvisible --name '^Key Compare$') || fail "the installed program showed no window 'Key Compare'"
 if [ -n "$shots" ]; then
     mkdir -p "$shots"
     import -window "$main" "$shots/windows-installed.png"
 fi
-kill "$pid"
+# "Save Result Key", in the middle of its button.
+xdotool mousemove --window "$main" 496 592 click 1
+saved="$drive/users/Public/Documents/keyf.txt"
+wait_for 20 sh -c "test -s '$saved' && echo saved" >/dev/null || fail "Save Result Key wrote no keyf.txt into the Documents folder"
+[ "$(cat "$saved")" = "$(printf 'Memo3\r\n')" ] || fail "keyf.txt in the Documents folder holds: $(od -c "$saved" | head -n 2)"
 WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k
-pid=""
-echo "PASS: the installed program starts and shows its window"
+# The result file is the person's, not the program's: it stays, and is
+# no part of what the uninstaller must remove.
+rm "$saved"
+echo "PASS: the Start-menu entry starts the program in the Documents folder, where it saves keyf.txt"
 
 run_to_end "C:\\Program Files\\Key Compare\\Uninstall.exe" /S
 snapshot "$work/after"

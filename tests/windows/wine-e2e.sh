@@ -10,16 +10,17 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../../scripts"
-program=$1
-hold_open=$2
+program=$(realpath "$1")
+hold_open=$(realpath "$2")
 shots=${3:-}
 "$scripts/require-tools.sh" xdotool xwininfo xclip ${shots:+import}
 work=$(mktemp -d)
-pid=""
-holder=""
+# A Wine prefix of this test's own, whose programs all end with it.
+export KEYCOMPARE_WINEPREFIX="$work/prefix"
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 cleanup() {
-    [ -n "$holder" ] && kill "$holder" 2>/dev/null
-    kill "$pid" 2>/dev/null || true
+    exec 3>&- 2>/dev/null || true
+    WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,13 +41,6 @@ load_key2() { click_at 149 592; }
 compare() { click_at 320 592; }
 save() { click_at 496 592; }
 
-# The program's windows other than the main one: Wine names its dialogs.
-other_window() {
-    for w in $(xdotool search --onlyvisible --name '.'); do
-        [ "$w" != "$main" ] && [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$wine_pid" ] && echo "$w" && return 0
-    done
-    return 0
-}
 
 # Types a path into the file-open dialog and confirms it.
 choose_file() {
@@ -56,7 +50,7 @@ choose_file() {
     xdotool type --delay 5 "$(windows_path "$1")"
     sleep 0.3
     xdotool key Return
-    wait_for 20 sh -c "xdotool search --onlyvisible --name . | grep -qx $dialog || echo closed" >/dev/null ||
+    wait_for 20 sh -c "xdotool search --onlyvisible --pid $pid | grep -qx $dialog || echo closed" >/dev/null ||
         fail "the dialog did not close after choosing $1"
 }
 
@@ -70,7 +64,7 @@ read_message_box() {
     sleep 0.5
     text=$(xclip -o -selection clipboard | tr -d '\r' || true)
     xdotool key Return
-    wait_for 20 sh -c "xdotool search --onlyvisible --name . | grep -qx $box || echo closed" >/dev/null ||
+    wait_for 20 sh -c "xdotool search --onlyvisible --pid $pid | grep -qx $box || echo closed" >/dev/null ||
         fail "the message box did not close"
 }
 
@@ -80,10 +74,12 @@ printf 'oops\r\n' >"$work/bad.txt"
 cp "$work/key1.txt" "$work/held.txt"
 
 cd "$work"
-"$scripts/wine-run.sh" "$program" &
-pid=$!
+# In a subshell, so that its end at the cleanup is no job of this shell's;
+# Qt's notes on what Wine leaves unimplemented go to a log.
+("$scripts/wine-run.sh" "$program" >"$work/program.log" 2>&1 &)
 main=$(wait_for 60 xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
-wine_pid=$(xdotool getwindowpid "$main")
+# The Windows process, whose windows Wine marks with its process id.
+pid=$(xdotool getwindowpid "$main")
 size=$(xwininfo -id "$main" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = 577x613 ] || fail "the client area is $size, not 577x613"
 echo "PASS: window 'Key Compare' with a client area of 577x613"
@@ -113,12 +109,11 @@ choose_file "$work/bad.txt"
 read_message_box
 [ "$title" = Keycompare ] || fail "the message box's title is '$title', not the executable's name, Keycompare"
 [ "$text" = "'oops' is not a valid integer value." ] || fail "the message box says: $text"
-echo "PASS: message box '$title' says: $text"
+printf '%s\n' "PASS: message box '$title' says: $text"
 
 # Another Windows program writes the file: the load is refused.
 mkfifo "$work/holder-input"
-"$scripts/wine-run.sh" "$hold_open" "$(windows_path "$work/held.txt")" <"$work/holder-input" >"$work/holder-output" &
-holder=$!
+("$scripts/wine-run.sh" "$hold_open" "$(windows_path "$work/held.txt")" <"$work/holder-input" >"$work/holder-output" &)
 exec 3>"$work/holder-input"
 wait_for 30 grep -x held "$work/holder-output" >/dev/null || fail "the other program did not open held.txt"
 load_key2
@@ -127,4 +122,4 @@ read_message_box
 exec 3>&-
 expected="Cannot open file $(windows_path "$work/held.txt")."
 [ "$text" = "$expected" ] || fail "for a file open for writing elsewhere the message box says: $text"
-echo "PASS: a key file another program holds open for writing is refused: $text"
+printf '%s\n' "PASS: a key file another program holds open for writing is refused: $text"
