@@ -11,7 +11,11 @@ if(WIN32)
     set(CPACK_GENERATOR "ZIP;NSIS")
     # The NSIS lines below hold quotes and $ of their own, kept as written.
     set(CPACK_VERBATIM_VARIABLES ON)
-    set(CPACK_PACKAGE_FILE_NAME "KeyCompare-${PROJECT_VERSION}-win64")
+    # The file names of the zip and the installer, without their endings;
+    # the installer's test reads the name here (CPack changes its own
+    # variable for the source package).
+    set(KEYCOMPARE_WINDOWS_PACKAGE KeyCompare-${PROJECT_VERSION}-win64)
+    set(CPACK_PACKAGE_FILE_NAME ${KEYCOMPARE_WINDOWS_PACKAGE})
     set(CPACK_PACKAGE_INSTALL_DIRECTORY "Key Compare")
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Key Compare")
     set(CPACK_NSIS_DISPLAY_NAME "Key Compare")

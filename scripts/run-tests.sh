@@ -35,6 +35,11 @@ stage sanitizers cmake --workflow --preset asan
 stage fuzz scripts/fuzz-run.sh
 # The core and kernel tests built for arm64 and run there under emulation.
 stage arm64 scripts/arm64-test.sh
+# The Windows build (x86-64 machines only): KeyCompare.exe, its zip and its
+# installer, with all their tests under Wine.
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+    stage windows cmake --workflow --preset windows
+fi
 
 [ -n "$failures" ] && echo "failed stages:$failures"
 echo "stages: $passed passed, $failed failed"
