@@ -18,16 +18,6 @@ trap cleanup EXIT
 
 . "$(dirname "$0")/helpers.sh"
 
-# Points at a button of the bar (x, y in the button) and clicks it.
-click_at() {
-    xdotool mousemove --window "$main" "$1" "$2" click 1
-}
-# Centres of the buttons: the bar starts at y 572, each button at y 8 in it.
-load_key1() { click_at 53 592; }
-load_key2() { click_at 149 592; }
-compare() { click_at 320 592; }
-save() { click_at 496 592; }
-
 # Types a path into the file-open dialog and confirms it.
 choose_file() {
     dialog=$(wait_for 10 other_window) || fail "no file-open dialog appeared"
@@ -40,9 +30,7 @@ choose_file() {
         fail "the dialog did not close after choosing $1"
 }
 
-seq 0 255 | sed 's/$/\r/' >"$work/key1.txt"
-seq 255 -1 0 >"$work/key2.txt"
-printf 'oops\r\n' >"$work/bad.txt"
+write_keys "$work"
 
 cd "$work"
 "$program" &
@@ -61,11 +49,7 @@ if [ -n "$shots" ]; then
 fi
 save
 wait_for 10 sh -c "test -s $work/keyf.txt && echo saved" >/dev/null || fail "keyf.txt was not written"
-# Key 2 is key 1 reversed: the last map of the family undoes it, all 256 agree.
-{
-    seq 0 255 | sed 's/$/\r/'
-    printf '\r\n\r\n\r\nCommon keys found = 256\r\n'
-} >"$work/expected.txt"
+write_expected_result "$work/expected.txt"
 cmp "$work/keyf.txt" "$work/expected.txt" || fail "keyf.txt differs from the expected result"
 echo "PASS: two keys loaded through the dialog, compared and saved; keyf.txt is byte-exact"
 

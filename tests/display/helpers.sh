@@ -1,5 +1,5 @@
-# Shell helpers of the real-display tests; sourced, with $pid the program's
-# process and $main its main window once known.
+# Shell helpers of the real-display tests, on Linux and under Wine; sourced,
+# with $pid the program's process and $main its main window once known.
 
 # printf, not echo, which would take the backslashes of a Windows path for
 # escapes.
@@ -36,4 +36,31 @@ other_window() {
         [ "$w" != "$main" ] && echo "$w" && return 0
     done
     return 0
+}
+
+# Points at a place in the main window (x, y in its client area) and clicks.
+click_at() {
+    xdotool mousemove --window "$main" "$1" "$2" click 1
+}
+# Centres of the buttons: the bar starts at y 572, each button at y 8 in it.
+load_key1() { click_at 53 592; }
+load_key2() { click_at 149 592; }
+compare() { click_at 320 592; }
+save() { click_at 496 592; }
+
+# The keys of a real-input run, in folder $1: key1.txt holds 0 to 255 with
+# CR LF, key2.txt the same reversed with LF only, bad.txt a line that is no
+# integer.
+write_keys() {
+    seq 0 255 | sed 's/$/\r/' >"$1/key1.txt"
+    seq 255 -1 0 >"$1/key2.txt"
+    printf 'oops\r\n' >"$1/bad.txt"
+}
+# What keyf.txt holds after comparing those two, into file $1: key 2 is key 1
+# reversed, which the last map of the family undoes, so all 256 agree.
+write_expected_result() {
+    {
+        seq 0 255 | sed 's/$/\r/'
+        printf '\r\n\r\n\r\nCommon keys found = 256\r\n'
+    } >"$1"
 }

@@ -65,8 +65,7 @@ if [ -n "$shots" ]; then
     mkdir -p "$shots"
     import -window "$main" "$shots/windows-installed.png"
 fi
-# "Save Result Key", in the middle of its button.
-xdotool mousemove --window "$main" 496 592 click 1
+save
 saved="$drive/users/Public/Documents/keyf.txt"
 wait_for 20 sh -c "test -s '$saved' && echo saved" >/dev/null || fail "Save Result Key wrote no keyf.txt into the Documents folder"
 [ "$(cat "$saved")" = "$(printf 'Memo3\r\n')" ] || fail "keyf.txt in the Documents folder holds: $(od -c "$saved" | head -n 2)"
