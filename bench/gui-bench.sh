@@ -23,8 +23,9 @@ if [ -n "$windows_bench" ]; then
     wine_x11="$log/wine-x11-prefix"
     wine_desktop="$log/wine-desktop-prefix"
     KEYCOMPARE_WINEPREFIX=$wine_x11 "$scripts/wine-run.sh" cmd /c exit
-    KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+    # The desktop's size first: once it is named, every program opens it.
     KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
+    KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
 fi
 for _ in $(seq "$runs"); do
     "$scripts/with-xvfb.sh" "$bench" 1 >>"$log/x11"

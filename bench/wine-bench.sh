@@ -1,0 +1,46 @@
+#!/bin/sh
+# The kernel benchmark of the Linux build and of the Windows build under
+# Wine, run by turns on the same machine so that both see the same load;
+# then, for each workload and kernel path, the median time of a full search
+# of each and their ratio, Windows over Linux, and the path each build's
+# program picks.
+# Usage: bench/wine-bench.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR [rounds [path...]]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+linux="$1/bench/keycompare_bench"
+windows="$2/bench/keycompare_bench.exe"
+rounds=${3:-3}
+[ $# -ge 3 ] && shift 3 || shift $#
+log=$(mktemp -d)
+trap 'rm -rf "$log"' EXIT
+for _ in $(seq "$rounds"); do
+    # One run each, the reference on its first 16 rows, no pause: the two
+    # take turns instead.
+    "$linux" 1 16 0 "$@" >>"$log/linux"
+    "$here/../scripts/wine-run.sh" "$windows" 1 16 0 "$@" >>"$log/windows"
+done
+for build in linux windows; do
+    echo "$build: the program's path is $(sed -n 's/.*build both tables + prepare (\(.*\)):.*/\1/p' "$log/$build" | head -n 1)"
+done
+# "== workload" heads each workload's lines; "  Path  full search  T s" gives one time.
+search_times() {
+    awk '/^== / { workload = substr($0, 4) } $2 == "full" && $3 == "search" { print workload "\t" $1 "\t" $4 }' "$1"
+}
+search_times "$log/linux" | sed 's/^/linux\t/' >"$log/all"
+search_times "$log/windows" | sed 's/^/windows\t/' >>"$log/all"
+awk -F '\t' '
+    { key = $2 "\t" $3; t[$1, key, ++n[$1, key]] = $4; if (!(key in seen)) { seen[key] = 1; order[++keys] = key } }
+    function median(build, key,    i, j, m, v, tmp) {
+        m = n[build, key]
+        for (i = 1; i <= m; i++) v[i] = t[build, key, i]
+        for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
+        return v[int((m + 1) / 2)]
+    }
+    END {
+        for (k = 1; k <= keys; k++) {
+            split(order[k], part, "\t")
+            if (part[1] != workload) { workload = part[1]; print "== " workload }
+            l = median("linux", order[k]); w = median("windows", order[k])
+            printf "  %-15s full search: Linux %8.3f s, Windows under Wine %8.3f s, x%.2f\n", part[2], l, w, w / l
+        }
+    }' "$log/all"
