@@ -16,7 +16,9 @@ xvfblog=$(mktemp)
 # -displayfd picks a free display number and writes it once the server is ready.
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$displayfile" 2>"$xvfblog" &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$displayfile" "$xvfblog"' EXIT INT TERM
+# The server is waited for: one still going away may remove the socket of
+# its display number after the next test's server has taken that number.
+trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -f "$displayfile" "$xvfblog"' EXIT INT TERM
 for _ in $(seq 100); do
     [ -s "$displayfile" ] && break
     kill -0 "$xvfb" 2>/dev/null || break

@@ -20,13 +20,13 @@ trap cleanup EXIT
 
 # Types a path into the file-open dialog and confirms it.
 choose_file() {
-    dialog=$(wait_for 10 other_window) || fail "no file-open dialog appeared"
+    dialog=$(wait_for "$patience" other_window) || fail "no file-open dialog appeared"
     xdotool windowfocus --sync "$dialog"
     sleep 0.3
     xdotool type --delay 2 "$1"
     sleep 0.2
     xdotool key Return
-    wait_for 10 sh -c "xdotool search --onlyvisible --pid $pid | grep -qx $dialog || echo closed" >/dev/null ||
+    wait_for "$patience" only_main_window >/dev/null ||
         fail "the dialog did not close after choosing $1"
 }
 
@@ -35,27 +35,27 @@ write_keys "$work"
 cd "$work"
 "$program" &
 pid=$!
-main=$(wait_for 10 xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
+main=$(wait_for "$patience" xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
 
 load_key1
 choose_file "$work/key1.txt"
 load_key2
 choose_file "$work/key2.txt"
 compare
-wait_for 30 sh -c "xdotool getwindowname $main | grep -x 'Key compare'" >/dev/null || fail "the compare operation did not end"
+wait_for "$full_search_seconds" sh -c "xdotool getwindowname $main | grep -x 'Key compare'" >/dev/null || fail "the compare operation did not end"
 if [ -n "$shots" ]; then
     mkdir -p "$shots"
     import -window "$main" "$shots/after-compare.png"
 fi
 save
-wait_for 10 sh -c "test -s $work/keyf.txt && echo saved" >/dev/null || fail "keyf.txt was not written"
+wait_for "$patience" sh -c "test -s $work/keyf.txt && echo saved" >/dev/null || fail "keyf.txt was not written"
 write_expected_result "$work/expected.txt"
 cmp "$work/keyf.txt" "$work/expected.txt" || fail "keyf.txt differs from the expected result"
 echo "PASS: two keys loaded through the dialog, compared and saved; keyf.txt is byte-exact"
 
 load_key1
 choose_file "$work/bad.txt"
-box=$(wait_for 10 other_window) || fail "no message box appeared"
+box=$(wait_for "$patience" other_window) || fail "no message box appeared"
 title=$(xdotool getwindowname "$box")
 xdotool windowfocus --sync "$box"
 sleep 0.2

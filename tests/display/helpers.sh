@@ -8,6 +8,13 @@ fail() {
     exit 1
 }
 
+# How long a window or a file may take to appear, and a full search to end.
+# Generous: they bound a wait that ends as soon as the thing happens, and
+# under the sanitizers on a busy machine the program is many times slower.
+# The build gives the search's bound, since it knows whether it sanitizes.
+patience=30
+full_search_seconds=${KEYCOMPARE_FULL_SEARCH_SECONDS:-300}
+
 # Waits until `command` prints something, for up to `seconds`; if it never
 # does, shows what its last try said on stderr, which tells why.
 wait_for() {
@@ -36,6 +43,12 @@ other_window() {
         [ "$w" != "$main" ] && echo "$w" && return 0
     done
     return 0
+}
+# Says "closed" once the program shows no window but the main one: the dialog
+# or box gone, and with it any popup of its own, such as the file name
+# completer's, whose pointer grab would take the next click.
+only_main_window() {
+    [ -n "$(other_window)" ] || echo closed
 }
 
 # Points at a place in the main window (x, y in its client area) and clicks.

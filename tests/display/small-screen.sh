@@ -29,11 +29,11 @@ if [ -n "${WINDOW_MANAGER:-}" ]; then
     # It runs its startup command once it manages windows.
     "$WINDOW_MANAGER" --startup "touch $work/managing" >/dev/null 2>&1 &
     manager=$!
-    wait_for 10 sh -c "test -e $work/managing && echo up" >/dev/null || fail "$WINDOW_MANAGER did not start"
+    wait_for "$patience" sh -c "test -e $work/managing && echo up" >/dev/null || fail "$WINDOW_MANAGER did not start"
 fi
 "$program" &
 pid=$!
-main=$(wait_for 10 xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
+main=$(wait_for "$patience" xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
 eval "$(xwininfo -root | awk '/Width:/ {print "screen_width=" $2} /Height:/ {print "screen_height=" $2}')"
 # A window manager frames the window after it appears, and the program then fits it again.
 [ -z "$manager" ] || sleep 1
@@ -64,17 +64,17 @@ click_button() {
 
 # Cancels the file-open dialog that a load button opened.
 cancel_dialog() {
-    dialog=$(wait_for 10 other_window) || fail "$1 opened no file-open dialog"
+    dialog=$(wait_for "$patience" other_window) || fail "$1 opened no file-open dialog"
     xdotool windowfocus --sync "$dialog" key Escape
-    wait_for 10 sh -c "xdotool search --onlyvisible --pid $pid | grep -qx $dialog || echo closed" >/dev/null ||
+    wait_for "$patience" only_main_window >/dev/null ||
         fail "the dialog of $1 did not close"
 }
 
 click_button "Save Result Key" 448 97
-wait_for 10 sh -c "test -s keyf.txt && echo saved" >/dev/null || fail "Save Result Key wrote no keyf.txt"
+wait_for "$patience" sh -c "test -s keyf.txt && echo saved" >/dev/null || fail "Save Result Key wrote no keyf.txt"
 [ "$(cat keyf.txt)" = "$(printf 'Memo3\r')" ] || fail "keyf.txt holds $(od -c keyf.txt)"
 click_button "Compare/Found Best common permutation" 208 225
-wait_for 30 sh -c "xdotool getwindowname $main | grep -x 'Key compare'" >/dev/null || fail "the compare operation did not run"
+wait_for "$full_search_seconds" sh -c "xdotool getwindowname $main | grep -x 'Key compare'" >/dev/null || fail "the compare operation did not run"
 click_button "Load Key 1" 16 75
 cancel_dialog "Load Key 1"
 click_button "Load Key 2" 112 75

@@ -41,7 +41,7 @@ choose_file() {
     xdotool type --delay 5 "$(windows_path "$1")"
     sleep 0.3
     xdotool key Return
-    wait_for 20 sh -c "xdotool search --onlyvisible --pid $pid | grep -qx $dialog || echo closed" >/dev/null ||
+    wait_for 20 only_main_window >/dev/null ||
         fail "the dialog did not close after choosing $1"
 }
 
@@ -55,7 +55,7 @@ read_message_box() {
     sleep 0.5
     text=$(xclip -o -selection clipboard | tr -d '\r' || true)
     xdotool key Return
-    wait_for 20 sh -c "xdotool search --onlyvisible --pid $pid | grep -qx $box || echo closed" >/dev/null ||
+    wait_for 20 only_main_window >/dev/null ||
         fail "the message box did not close"
 }
 
