@@ -55,13 +55,6 @@ echo "PASS: two keys loaded through the dialog, compared and saved; keyf.txt is 
 
 load_key1
 choose_file "$work/bad.txt"
-box=$(wait_for "$patience" other_window) || fail "no message box appeared"
-title=$(xdotool getwindowname "$box")
-xdotool windowfocus --sync "$box"
-sleep 0.2
-xdotool key ctrl+c
-sleep 0.3
-text=$(xclip -o -selection clipboard | tr -d '\r' || true)
+read_message_box
 echo "$text" | grep -qx "'oops' is not a valid integer value." || fail "message box text was: $text"
-xdotool key Return
 echo "PASS: message box '$title' says: 'oops' is not a valid integer value."

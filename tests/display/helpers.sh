@@ -61,6 +61,21 @@ load_key2() { click_at 149 592; }
 compare() { click_at 320 592; }
 save() { click_at 496 592; }
 
+# Reads the message box into $title and $text (what it copies with Ctrl+C),
+# then closes it.
+read_message_box() {
+    box=$(wait_for "$patience" other_window) || fail "no message box appeared"
+    title=$(xdotool getwindowname "$box")
+    xdotool windowfocus --sync "$box"
+    sleep 0.3
+    xdotool key ctrl+c
+    sleep 0.5
+    text=$(xclip -o -selection clipboard | tr -d '\r' || true)
+    xdotool key Return
+    wait_for "$patience" only_main_window >/dev/null ||
+        fail "the message box did not close"
+}
+
 # The keys of a real-input run, in folder $1: key1.txt holds 0 to 255 with
 # CR LF, key2.txt the same reversed with LF only, bad.txt a line that is no
 # integer.

@@ -45,20 +45,6 @@ choose_file() {
         fail "the dialog did not close after choosing $1"
 }
 
-# The message box's title and the text it copies with Ctrl+C; then closes it.
-read_message_box() {
-    box=$(wait_for 20 other_window) || fail "no message box appeared"
-    title=$(xdotool getwindowname "$box")
-    xdotool windowfocus --sync "$box"
-    sleep 0.3
-    xdotool key ctrl+c
-    sleep 0.5
-    text=$(xclip -o -selection clipboard | tr -d '\r' || true)
-    xdotool key Return
-    wait_for 20 only_main_window >/dev/null ||
-        fail "the message box did not close"
-}
-
 write_keys "$work"
 cp "$work/key1.txt" "$work/held.txt"
 
