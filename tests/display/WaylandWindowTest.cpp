@@ -144,8 +144,9 @@ private slots:
 private:
     // Loads two keys with no value in common and compares them: every one of
     // the 2^30 pairs is visited, so 32768 captions go to the compositor,
-    // faster than it reads them. `onCaption` runs at each caption.
-    void runFullCompare(const std::function<void()>& onCaption = {});
+    // faster than it reads them. `onCaption` runs at each caption, and
+    // `afterSearch` once the search has ended, before the window is checked.
+    void runFullCompare(const std::function<void()>& onCaption = {}, const std::function<void()>& afterSearch = {});
 
     QTemporaryDir dir;
 };
@@ -172,7 +173,8 @@ void WaylandWindowTest::showsTheWindow()
     QCOMPARE(Form1->windowHandle()->size(), QSize(577, 613));
 }
 
-void WaylandWindowTest::runFullCompare(const std::function<void()>& onCaption)
+void WaylandWindowTest::runFullCompare(const std::function<void()>& onCaption,
+                                       const std::function<void()>& afterSearch)
 {
     LoadThroughDialog(Form1->Button1, WriteFile(dir, "key1.txt", KeyFileBytes(ConstantKey(0))));
     LoadThroughDialog(Form1->Button2, WriteFile(dir, "key2.txt", KeyFileBytes(ConstantKey(1))));
@@ -187,6 +189,8 @@ void WaylandWindowTest::runFullCompare(const std::function<void()>& onCaption)
         });
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     disconnect(recording);
+    if (afterSearch)
+        afterSearch();
 
     QCOMPARE(captions.size(), 32769);
     for (int row = 0; row < 32768; ++row)
@@ -213,8 +217,11 @@ void WaylandWindowTest::waitsForACompositorThatStopsReading()
     const pid_t compositor = qEnvironmentVariableIntValue("WESTON_PID", &ok);
     QVERIFY2(ok && compositor > 0, "WESTON_PID names no compositor: run this through scripts/with-weston.sh");
     CompositorStall stall(compositor);
-    runFullCompare([&stall] { stall.onCaption(); });
-    QVERIFY2(stall.release(), "the program never waited for the stopped compositor");
+    // The compositor goes on before the window is checked: a stopped one sends
+    // no frame callbacks, and Qt then counts the window as not exposed.
+    bool waited = false;
+    runFullCompare([&stall] { stall.onCaption(); }, [&stall, &waited] { waited = stall.release(); });
+    QVERIFY2(waited, "the program never waited for the stopped compositor");
 }
 
 void WaylandWindowTest::showsTheErrorMessageBox()
