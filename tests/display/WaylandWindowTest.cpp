@@ -89,12 +89,14 @@ public:
             holder_ = std::thread([this] { hold(); });
     }
     // Waits for the compositor to be let go; whether the program was ever
-    // held up by it.
+    // held up by it. A program whose search simply ended while the compositor
+    // was stopped falls quiet too (its requests piled up in its own buffer),
+    // so only a quiet spell that more captions followed counts.
     bool release()
     {
         if (holder_.joinable())
             holder_.join();
-        return heldUp_;
+        return heldUp_ && captionsWhenQuiet_ < captions_.load();
     }
 
 private:
@@ -115,6 +117,7 @@ private:
                 lastCaption = steady_clock::now();
             } else if (steady_clock::now() - lastCaption >= Quiet) {
                 heldUp_ = true;
+                captionsWhenQuiet_ = now;
                 break;
             }
         }
@@ -125,6 +128,7 @@ private:
     std::atomic<int> captions_{0};
     std::thread holder_;
     bool heldUp_ = false;
+    int captionsWhenQuiet_ = 0;
 };
 
 } // namespace
