@@ -3,7 +3,7 @@
 # Usage: with-xvfb.sh [-s WIDTHxHEIGHTxDEPTH] command [arguments...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/require-tools.sh" Xvfb
+"$here/require-tools.sh" Xvfb xwininfo
 screen=1280x1024x24
 if [ "${1:-}" = "-s" ]; then
     screen=$2
@@ -11,10 +11,13 @@ if [ "${1:-}" = "-s" ]; then
 fi
 displayfile=$(mktemp)
 # The server's messages are mostly harmless noise; they are shown only when
-# it does not start, since then they tell why.
+# it does not start or ends too early, since then they tell why.
 xvfblog=$(mktemp)
 # -displayfd picks a free display number and writes it once the server is ready.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$displayfile" 2>"$xvfblog" &
+# -noreset: by default an X server resets when its last client leaves, and
+# refuses connections meanwhile; a test's xdotool leaving just as the
+# program connects would then keep the program off the display.
+Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$displayfile" 2>"$xvfblog" &
 xvfb=$!
 # The server is waited for: one still going away may remove the socket of
 # its display number after the next test's server has taken that number.
@@ -31,8 +34,25 @@ if [ ! -s "$displayfile" ]; then
 fi
 DISPLAY=":$(cat "$displayfile")"
 export DISPLAY
+# A client gets in before the command starts, so that a server that cannot
+# take connections is reported as such, not as a window that never came.
+ready=no
+for _ in $(seq 100); do
+    xwininfo -root >/dev/null 2>&1 && ready=yes && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+if [ "$ready" = no ]; then
+    echo "Xvfb takes no connection on $DISPLAY:" >&2
+    cat "$xvfblog" >&2
+    exit 1
+fi
 # The real platform plugin, whatever the caller's environment asked for.
 unset QT_QPA_PLATFORM
 status=0
 "$@" || status=$?
+if [ "$status" -ne 0 ] && ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "Xvfb ended while the command ran:" >&2
+    cat "$xvfblog" >&2
+fi
 exit "$status"
