@@ -7,7 +7,7 @@
 set -eu
 program=$1
 shots=${2:-}
-"$(dirname "$0")/../../scripts/require-tools.sh" xdotool xclip ${shots:+import}
+"$(dirname "$0")/../../scripts/require-tools.sh" xdotool xwininfo xclip ${shots:+import}
 work=$(mktemp -d)
 cleanup() {
     kill "$pid" 2>/dev/null || true
@@ -26,7 +26,7 @@ choose_file() {
     xdotool type --delay 2 "$1"
     sleep 0.2
     xdotool key Return
-    wait_for "$patience" only_main_window >/dev/null ||
+    wait_for "$patience" dialog_closed "$dialog" >/dev/null ||
         fail "the dialog did not close after choosing $1"
 }
 

@@ -44,11 +44,16 @@ other_window() {
     done
     return 0
 }
-# Says "closed" once the program shows no window but the main one: the dialog
-# or box gone, and with it any popup of its own, such as the file name
-# completer's, whose pointer grab would take the next click.
-only_main_window() {
-    [ -n "$(other_window)" ] || echo closed
+# Says "closed" once dialog $1 is gone and with it any popup of the program
+# (an override-redirect window, such as the file name completer's list), whose
+# pointer grab would take the next click. A message box the dialog's choice
+# brings up may already be there.
+dialog_closed() {
+    for w in $(xdotool search --onlyvisible --pid "$pid"); do
+        [ "$w" = "$1" ] && return 0
+        xwininfo -id "$w" | grep -q "Override Redirect State: yes" && return 0
+    done
+    echo closed
 }
 
 # Points at a place in the main window (x, y in its client area) and clicks.
@@ -72,7 +77,7 @@ read_message_box() {
     sleep 0.5
     text=$(xclip -o -selection clipboard | tr -d '\r' || true)
     xdotool key Return
-    wait_for "$patience" only_main_window >/dev/null ||
+    wait_for "$patience" dialog_closed "$box" >/dev/null ||
         fail "the message box did not close"
 }
 

@@ -66,7 +66,7 @@ click_button() {
 cancel_dialog() {
     dialog=$(wait_for "$patience" other_window) || fail "$1 opened no file-open dialog"
     xdotool windowfocus --sync "$dialog" key Escape
-    wait_for "$patience" only_main_window >/dev/null ||
+    wait_for "$patience" dialog_closed "$dialog" >/dev/null ||
         fail "the dialog of $1 did not close"
 }
 

@@ -41,7 +41,7 @@ choose_file() {
     xdotool type --delay 5 "$(windows_path "$1")"
     sleep 0.3
     xdotool key Return
-    wait_for 20 only_main_window >/dev/null ||
+    wait_for 20 dialog_closed "$dialog" >/dev/null ||
         fail "the dialog did not close after choosing $1"
 }
 
