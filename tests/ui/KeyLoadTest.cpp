@@ -3,7 +3,7 @@
 #include "FormHarness.h"
 #include "ReferenceInteger.h"
 #include "ReferenceLines.h"
-#include "SpecialFiles.h"
+#include "NonKeyFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,7 +49,7 @@ private slots:
     void cancelChangesNothing();
     void reportsFilesThatCannotBeOpened();
     void limitsTextToViewCapacity();
-    void endsPromptlyOnSpecialFiles();
+    void endsPromptlyOnNonKeyFiles();
     void endsPromptlyOnFileThatKeepsGrowing();
     void titlesMessageBoxAfterExecutable();
 
@@ -280,13 +280,13 @@ void KeyLoadTest::limitsTextToViewCapacity()
     QCOMPARE(Key1[0], 1234567 % 256);
 }
 
-void KeyLoadTest::endsPromptlyOnSpecialFiles()
+void KeyLoadTest::endsPromptlyOnNonKeyFiles()
 {
     // A gigabyte: a few megabytes of lines, then a hole that reads as NUL bytes.
     const QString huge = harness->writeFile("huge.txt", Repeat("1\r\n", 1 << 20));
     QVERIFY(QFile::resize(huge, qint64{1} << 30));
-    const SpecialFiles special(*harness);
-    std::vector<SpecialFile> cases = special.files();
+    const NonKeyFiles nonKeys(*harness);
+    std::vector<NonKeyFile> cases = nonKeys.files();
     cases.push_back({huge, QStringLiteral("Text exceeds memo capacity.")});
     for (const auto& [filePath, message] : cases) {
         harness->messages.clear();

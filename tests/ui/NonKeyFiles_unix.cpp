@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "NonKeyFiles.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-struct SpecialFiles::Holders {
+struct NonKeyFiles::Holders {
     int fifoWriter = -1;
     QLocalServer socket;
     ~Holders()
@@ -17,7 +17,7 @@ struct SpecialFiles::Holders {
     }
 };
 
-SpecialFiles::SpecialFiles(const FormHarness& harness) : holders_(std::make_unique<Holders>())
+NonKeyFiles::NonKeyFiles(const FormHarness& harness) : holders_(std::make_unique<Holders>())
 {
     const QString silentFifo = harness.path("silent.fifo");
     const QString lonelyFifo = harness.path("lonely.fifo");
@@ -40,4 +40,4 @@ SpecialFiles::SpecialFiles(const FormHarness& harness) : holders_(std::make_uniq
     };
 }
 
-SpecialFiles::~SpecialFiles() = default;
+NonKeyFiles::~NonKeyFiles() = default;

@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "NonKeyFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-struct SpecialFiles::Holders {
+struct NonKeyFiles::Holders {
     HANDLE pipeServer = INVALID_HANDLE_VALUE;
     QFile writer;
     ~Holders()
@@ -16,7 +16,7 @@ struct SpecialFiles::Holders {
     }
 };
 
-SpecialFiles::SpecialFiles(const FormHarness& harness) : holders_(std::make_unique<Holders>())
+NonKeyFiles::NonKeyFiles(const FormHarness& harness) : holders_(std::make_unique<Holders>())
 {
     // A pipe whose server never writes.
     const QString pipe = QStringLiteral("\\\\.\\pipe\\keycompare-keyload-%1").arg(QCoreApplication::applicationPid());
@@ -35,4 +35,4 @@ SpecialFiles::SpecialFiles(const FormHarness& harness) : holders_(std::make_uniq
         files_.push_back({path, "Cannot open file " + path + "."});
 }
 
-SpecialFiles::~SpecialFiles() = default;
+NonKeyFiles::~NonKeyFiles() = default;
