@@ -3,7 +3,7 @@
 # Usage: with-xvfb.sh [-s WIDTHxHEIGHTxDEPTH] command [arguments...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/require-tools.sh" Xvfb xwininfo
+"$here/require-tools.sh" Xvfb
 screen=1280x1024x24
 if [ "${1:-}" = "-s" ]; then
     screen=$2
@@ -19,8 +19,8 @@ xvfblog=$(mktemp)
 # program connects would then keep the program off the display.
 Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$displayfile" 2>"$xvfblog" &
 xvfb=$!
-# The server is waited for: one still going away may remove the socket of
-# its display number after the next test's server has taken that number.
+# The server is waited for, so that it has let go of its display before the
+# next test starts one.
 trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -f "$displayfile" "$xvfblog"' EXIT INT TERM
 for _ in $(seq 100); do
     [ -s "$displayfile" ] && break
@@ -34,19 +34,6 @@ if [ ! -s "$displayfile" ]; then
 fi
 DISPLAY=":$(cat "$displayfile")"
 export DISPLAY
-# A client gets in before the command starts, so that a server that cannot
-# take connections is reported as such, not as a window that never came.
-ready=no
-for _ in $(seq 100); do
-    xwininfo -root >/dev/null 2>&1 && ready=yes && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-if [ "$ready" = no ]; then
-    echo "Xvfb takes no connection on $DISPLAY:" >&2
-    cat "$xvfblog" >&2
-    exit 1
-fi
 # The real platform plugin, whatever the caller's environment asked for.
 unset QT_QPA_PLATFORM
 status=0

@@ -32,7 +32,6 @@ windows_path() {
     printf 'Z:%s' "$1" | tr / '\\'
 }
 
-
 # Types a path into the file-open dialog and confirms it.
 choose_file() {
     dialog=$(wait_for 20 other_window) || fail "no file-open dialog appeared"
