@@ -24,11 +24,19 @@ QString WithClosingPeriod(const QString& message)
 
 // The error box lets a person copy its message with the usual copy key, as
 // message boxes do on other desktops, and select it with the mouse.
+//
+// Its message often quotes outside text, a key file's line or a typed file
+// name, so it is always plain text: Qt's guess would take a line such as
+// "<b>7</b>" for markup, and an image tag in one for a file to open and draw,
+// be it a FIFO that never answers. The format is set before the text, which
+// is then never parsed as markup at all.
 class ErrorMessageBox : public QMessageBox {
 public:
     explicit ErrorMessageBox(const MessageBoxRequest& request)
-        : QMessageBox(request.icon, request.caption, request.text, request.buttons, QApplication::activeWindow())
+        : QMessageBox(request.icon, request.caption, QString(), request.buttons, QApplication::activeWindow())
     {
+        setTextFormat(Qt::PlainText);
+        setText(request.text);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
 

@@ -2,7 +2,8 @@
 # Drives the real program on the X display in $DISPLAY with real input
 # events: loads two keys by typing their paths into the real file-open
 # dialog, compares, saves, and checks keyf.txt byte for byte; then loads a
-# bad key file and reads the message box's text back from the clipboard.
+# bad key file and reads the message box's text back from the clipboard, and
+# one whose line is markup that names a FIFO.
 # Usage (through scripts/with-xvfb.sh): e2e.sh PROGRAM [SCREENSHOT_DIR]
 set -eu
 program=$1
@@ -58,3 +59,5 @@ choose_file "$work/bad.txt"
 read_message_box
 echo "$text" | grep -qx "'oops' is not a valid integer value." || fail "message box text was: $text"
 echo "PASS: message box '$title' says: 'oops' is not a valid integer value."
+
+check_markup_line "$work" "$work/picture.fifo"

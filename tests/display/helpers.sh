@@ -81,6 +81,25 @@ read_message_box() {
         fail "the message box did not close"
 }
 
+# Loads as key 1 a key file whose first line is an image tag naming a FIFO
+# that nobody writes, through choose_file, and checks that the box quotes
+# the line as it is: a box that took the line for markup would open the
+# FIFO and never answer. $1: the folder; $2: the FIFO's path in it,
+# picture.fifo, as the program names it.
+check_markup_line() {
+    mkfifo "$1/picture.fifo"
+    line="<img src=\"$2\">"
+    {
+        printf '%s\r\n' "$line"
+        seq 255 | sed 's/$/\r/'
+    } >"$1/markup.txt"
+    load_key1
+    choose_file "$1/markup.txt"
+    read_message_box
+    [ "$text" = "'$line' is not a valid integer value." ] || fail "for a line of markup the message box says: $text"
+    printf '%s\n' "PASS: a line of markup is quoted as it is: $text"
+}
+
 # The keys of a real-input run, in folder $1: key1.txt holds 0 to 255 with
 # CR LF, key2.txt the same reversed with LF only, bad.txt a line that is no
 # integer.

@@ -4,8 +4,9 @@
 # events: its window's client area and caption; both keys loaded by typing
 # their paths into the file-open dialog Wine shows; a compare to the exact
 # report and the caption "Key compare"; keyf.txt byte for byte; the message
-# box for a bad key, its title and text; and a key file that another Windows
-# program holds open for writing, refused.
+# box for a bad key, its title and text, and for a line of markup that names
+# a FIFO; and a key file that another Windows program holds open for
+# writing, refused.
 # Usage: wine-e2e.sh KeyCompare.exe hold_open.exe [SCREENSHOT_DIR]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,6 +81,7 @@ read_message_box
 [ "$title" = Keycompare ] || fail "the message box's title is '$title', not the executable's name, Keycompare"
 [ "$text" = "'oops' is not a valid integer value." ] || fail "the message box says: $text"
 printf '%s\n' "PASS: message box '$title' says: $text"
+check_markup_line "$work" "$(windows_path "$work/picture.fifo")"
 
 # Another Windows program writes the file: the load is refused.
 mkfifo "$work/holder-input"
