@@ -15,11 +15,15 @@ namespace {
 std::atomic<std::uint64_t> gPreparedGeneration{0};
 
 #if KEYKERNEL_AVX512
+// Only where Highway runs its own AVX-512 target too, which every processor
+// with these four has: a processor that Highway is told to treat as one
+// without AVX-512 (hwy::DisableTargets) is then one for this path as well.
 bool CpuRunsAvx512()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vpopcntdq");
+        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vpopcntdq")
+        && (hwy::SupportedTargets() & HWY_AVX3) != 0;
 }
 #endif
 
