@@ -9,13 +9,20 @@
 // of feeding the compares that the kernel can choose between. Each loop is
 // written in assembly, so that the compiler neither drops nor reorders what
 // is being timed, and each figure is the best of its runs: a floor, which
-// other work on the machine can only raise.
+// other work on the machine can only raise. Beside them, timed the same way
+// on one thread, each of the kernel's paths on a block of rows of two random
+// keys' tables, so that their cycles a pair stand next to the floor's.
+
+#include "PermTable.h"
+#include "RowScan.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -26,6 +33,11 @@ constexpr double PairsOfSearch = 1024.0 * 1024.0 * 1024.0;
 
 // Column bytes the loads read, small enough to stay in L1.
 alignas(64) std::uint8_t gL1[4096];
+
+alignas(PermTableAlignment) TPermTable gRows;
+alignas(PermTableAlignment) TPermTable gColumns;
+// One block of the pipeline's, the rows a worker scans at a time.
+constexpr unsigned KernelRows = 128;
 
 template <class Loop>
 double BestSeconds(int runs, Loop loop)
@@ -277,5 +289,26 @@ int main(int argc, char** argv)
     const double fastest = std::min(rowPair, slicePair);
     std::printf("floor (the faster bare pair): %.2f cycles a pair, %.3f s for the full search on 2 cores\n", fastest,
                 seconds(fastest));
+    // The kernel's paths, on the tables of two random keys, rows far from
+    // the first so that no early improvement stands out.
+    TKeyTable key1, key2;
+    std::mt19937_64 random(20240601);
+    for (auto& v : key1)
+        v = static_cast<std::uint8_t>(random());
+    for (auto& v : key2)
+        v = static_cast<std::uint8_t>(random());
+    BuildPermTable(key1, gRows);
+    BuildPermTable(key2, gColumns);
+    const auto out = std::make_unique<RowRecords[]>(KernelRows);
+    for (KernelPath path : AvailableKernelPaths()) {
+        if (path.kind == KernelPath::Reference)
+            continue;
+        RowScanner scanner(gRows, gColumns, path);
+        scanner.prepare();
+        const double s = BestSeconds(std::max(1, runs / 3), [&] { scanner.scanRows(1024, KernelRows, out.get()); });
+        const double perPair = s * hz / (KernelRows * static_cast<double>(PermRowCount));
+        std::printf("%-14s %u rows on one thread: %5.2f cycles a pair, %.3f s on 2 cores, x%.2f the floor\n",
+                    KernelPathName(path).c_str(), KernelRows, perPair, seconds(perPair), perPair / fastest);
+    }
     return 0;
 }
