@@ -6,9 +6,9 @@
 // inline function compiled for a wider processor can reach a caller on a
 // plainer one.
 //
-// A row of the first table is held in vector registers and compared with
-// the columns four at a time, so that each compare loads just its 32 bytes
-// (or whatever a vector holds) of a column, from L1.
+// A row of the first table is compared with four columns at a time, from a
+// tile of columns that stays in L1; with AVX2 the row stays in registers
+// meanwhile, so that each compare loads only its 32 bytes of a column.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "RowScanHighway.cpp"
@@ -37,21 +37,62 @@ constexpr std::uint64_t FieldTops = 0x8000800080008000ull;
 
 std::uint64_t BarOf(unsigned best) { return (0x7FFFu - best) * 0x0001000100010001ull; }
 
+#if HWY_TARGET == HWY_AVX2
+
+// AVX2's 8 vectors of a row take half of x86-64's 16 vector registers, and
+// stay there from one step of columns to the next: each compare then loads
+// only its column, 8 loads a pair where reading the row too took 10.
+struct HeldRow {
+    hn::Vec<hn::Full256<std::uint8_t>> v[KeyLength / 32];
+};
+
+HeldRow Hold(const std::uint8_t* row)
+{
+    const hn::Full256<std::uint8_t> d;
+    HeldRow held;
+    for (std::size_t k = 0; k < KeyLength / 32; ++k) {
+        held.v[k] = hn::LoadU(d, row + 32 * k);
+        // Short of registers, GCC would rather fold the row's loads into
+        // the compares, and so load the row again at every step; a value
+        // out of an asm statement it can only keep.
+        asm("" : "+x"(held.v[k].raw));
+    }
+    return held;
+}
+
+template <class D>
+HWY_INLINE hn::Vec<D> RowVector(D, const HeldRow& row, std::size_t j)
+{
+    return row.v[j / 32];
+}
+
+#else
+
+// Narrower vectors need all the registers for one row, and wider ones
+// leave the loads idle: the row is read where it is compared.
+using HeldRow = const std::uint8_t*;
+HeldRow Hold(const std::uint8_t* row) { return row; }
+
+template <class D>
+HWY_INLINE hn::Vec<D> RowVector(D d, HeldRow row, std::size_t j)
+{
+    return hn::LoadU(d, row + j);
+}
+
+#endif
+
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
 
 // AVX-512 compares into mask registers, and turning a mask back into a
 // vector to subtract it takes the same port as the compare: counting the
 // mask's bits on the scalar side is faster there.
-using HeldRow = const std::uint8_t*;
-HeldRow Hold(const std::uint8_t* row) { return row; }
-
-HWY_INLINE std::uint64_t Counts4(HeldRow row, const std::uint8_t* column)
+HWY_INLINE std::uint64_t Counts4(const HeldRow& row, const std::uint8_t* column)
 {
     const hn::ScalableTag<std::uint8_t> d;
     const std::size_t lanes = hn::Lanes(d);
     std::uint64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
     for (std::size_t j = 0; j < KeyLength; j += lanes) {
-        const auto v = hn::LoadU(d, row + j);
+        const auto v = RowVector(d, row, j);
         c0 += hn::CountTrue(d, hn::Eq(v, hn::LoadU(d, column + j)));
         c1 += hn::CountTrue(d, hn::Eq(v, hn::LoadU(d, column + KeyLength + j)));
         c2 += hn::CountTrue(d, hn::Eq(v, hn::LoadU(d, column + 2 * KeyLength + j)));
@@ -61,37 +102,6 @@ HWY_INLINE std::uint64_t Counts4(HeldRow row, const std::uint8_t* column)
 }
 
 #else
-
-// Holds a loaded vector in a register: GCC would otherwise fold the load
-// of a row's vector into every compare that reads it, and load the row
-// again for each step of columns.
-template <class V>
-HWY_INLINE V InRegister(V v)
-{
-#if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128 && HWY_TARGET != HWY_SCALAR
-    asm("" : "+x"(v.raw));
-#endif
-    return v;
-}
-
-// A row in registers where its vectors fit in half of them (x86-64 has 16):
-// 32 bytes or more a vector. With narrower vectors the row is read again at
-// each step, a load per vector beside the four of the columns.
-constexpr std::size_t HeldVectors = HWY_MAX_BYTES >= 32 ? KeyLength / HWY_MAX_BYTES : 0;
-
-struct HeldRow {
-    const std::uint8_t* bytes;
-    hn::Vec<hn::ScalableTag<std::uint8_t>> v[HeldVectors > 0 ? HeldVectors : 1];
-};
-
-HeldRow Hold(const std::uint8_t* row)
-{
-    const hn::ScalableTag<std::uint8_t> d;
-    HeldRow held{row, {}};
-    for (std::size_t k = 0; k < HeldVectors; ++k)
-        held.v[k] = InRegister(hn::LoadU(d, row + k * hn::Lanes(d)));
-    return held;
-}
 
 // A match is all ones, -1, so subtracting it counts it in an 8-bit lane.
 HWY_INLINE std::uint64_t Counts4(const HeldRow& row, const std::uint8_t* column)
@@ -111,7 +121,7 @@ HWY_INLINE std::uint64_t Counts4(const HeldRow& row, const std::uint8_t* column)
         // the loop's own count and branch go.
         HWY_UNROLL(16)
         for (std::size_t j = start; j < start + pass; j += lanes) {
-            const auto v = HeldVectors > 0 ? row.v[j / lanes] : hn::LoadU(d, row.bytes + j);
+            const auto v = RowVector(d, row, j);
             c0 = hn::Sub(c0, hn::VecFromMask(d, hn::Eq(v, hn::LoadU(d, column + j))));
             c1 = hn::Sub(c1, hn::VecFromMask(d, hn::Eq(v, hn::LoadU(d, column + KeyLength + j))));
             c2 = hn::Sub(c2, hn::VecFromMask(d, hn::Eq(v, hn::LoadU(d, column + 2 * KeyLength + j))));
