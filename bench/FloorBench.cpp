@@ -64,108 +64,55 @@ void AddChain()
                  : [n] "+r"(n), [x] "+r"(x));
 }
 
+// Each loop below turns n times through its body, then clears the upper
+// halves of the vector registers for whatever SSE code the compiler runs
+// next.
+#define KEYBENCH_TURNS(body) "1:\n\t" body "decq %[n]\n\tjnz 1b\n\tvzeroupper"
+#define KEYBENCH_YMM0_TO_11 "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11"
+// The assembler's loop over ymm0 to ymm11, \r in the body standing for the
+// number.
+#define KEYBENCH_EACH_OF_12(body) ".irp r,0,1,2,3,4,5,6,7,8,9,10,11\n\t" body "\n\t.endr\n\t"
+
 // 12 compares a turn, none waiting for another.
 void Compares()
 {
     std::uint64_t n = Iterations;
-    asm volatile("1:\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm0\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm1\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm2\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm3\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm4\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm5\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm6\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm7\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm8\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm9\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm10\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm11\n\t"
-                 "decq %[n]\n\t"
-                 "jnz 1b\n\t"
-                 "vzeroupper"
+    asm volatile(KEYBENCH_TURNS(KEYBENCH_EACH_OF_12("vpcmpeqb %%ymm14, %%ymm15, %%ymm\\r"))
                  : [n] "+r"(n)
                  :
-                 : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
-                   "xmm11");
+                 : KEYBENCH_YMM0_TO_11);
 }
 
 // 12 subtractions a turn into 12 counters, each a chain of its own.
 void Subtractions()
 {
     std::uint64_t n = Iterations;
-    asm volatile("1:\n\t"
-                 "vpsubb %%ymm15, %%ymm0, %%ymm0\n\t"
-                 "vpsubb %%ymm15, %%ymm1, %%ymm1\n\t"
-                 "vpsubb %%ymm15, %%ymm2, %%ymm2\n\t"
-                 "vpsubb %%ymm15, %%ymm3, %%ymm3\n\t"
-                 "vpsubb %%ymm15, %%ymm4, %%ymm4\n\t"
-                 "vpsubb %%ymm15, %%ymm5, %%ymm5\n\t"
-                 "vpsubb %%ymm15, %%ymm6, %%ymm6\n\t"
-                 "vpsubb %%ymm15, %%ymm7, %%ymm7\n\t"
-                 "vpsubb %%ymm15, %%ymm8, %%ymm8\n\t"
-                 "vpsubb %%ymm15, %%ymm9, %%ymm9\n\t"
-                 "vpsubb %%ymm15, %%ymm10, %%ymm10\n\t"
-                 "vpsubb %%ymm15, %%ymm11, %%ymm11\n\t"
-                 "decq %[n]\n\t"
-                 "jnz 1b\n\t"
-                 "vzeroupper"
+    asm volatile(KEYBENCH_TURNS(KEYBENCH_EACH_OF_12("vpsubb %%ymm15, %%ymm\\r, %%ymm\\r"))
                  : [n] "+r"(n)
                  :
-                 : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
-                   "xmm11");
+                 : KEYBENCH_YMM0_TO_11);
 }
 
-// The search's pattern: a compare, then its match counted, 6 of each a turn.
+// The search's pattern: a compare, then its match counted, 12 of each a
+// turn. The compares share ymm12, which renaming makes as good as 12.
 void ComparesAndSubtractions()
 {
     std::uint64_t n = Iterations;
-    asm volatile("1:\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm6\n\t"
-                 "vpsubb %%ymm6, %%ymm0, %%ymm0\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm7\n\t"
-                 "vpsubb %%ymm7, %%ymm1, %%ymm1\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm8\n\t"
-                 "vpsubb %%ymm8, %%ymm2, %%ymm2\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm9\n\t"
-                 "vpsubb %%ymm9, %%ymm3, %%ymm3\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm10\n\t"
-                 "vpsubb %%ymm10, %%ymm4, %%ymm4\n\t"
-                 "vpcmpeqb %%ymm14, %%ymm15, %%ymm11\n\t"
-                 "vpsubb %%ymm11, %%ymm5, %%ymm5\n\t"
-                 "decq %[n]\n\t"
-                 "jnz 1b\n\t"
-                 "vzeroupper"
+    asm volatile(KEYBENCH_TURNS(KEYBENCH_EACH_OF_12("vpcmpeqb %%ymm14, %%ymm15, %%ymm12\n\t"
+                                                    "vpsubb %%ymm12, %%ymm\\r, %%ymm\\r"))
                  : [n] "+r"(n)
                  :
-                 : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
-                   "xmm11");
+                 : KEYBENCH_YMM0_TO_11, "xmm12");
 }
 
 // 12 loads of 32 bytes a turn from L1.
 void Loads()
 {
     std::uint64_t n = Iterations;
-    asm volatile("1:\n\t"
-                 "vmovdqu 0(%[p]), %%ymm0\n\t"
-                 "vmovdqu 32(%[p]), %%ymm1\n\t"
-                 "vmovdqu 64(%[p]), %%ymm2\n\t"
-                 "vmovdqu 96(%[p]), %%ymm3\n\t"
-                 "vmovdqu 128(%[p]), %%ymm4\n\t"
-                 "vmovdqu 160(%[p]), %%ymm5\n\t"
-                 "vmovdqu 192(%[p]), %%ymm6\n\t"
-                 "vmovdqu 224(%[p]), %%ymm7\n\t"
-                 "vmovdqu 256(%[p]), %%ymm8\n\t"
-                 "vmovdqu 288(%[p]), %%ymm9\n\t"
-                 "vmovdqu 320(%[p]), %%ymm10\n\t"
-                 "vmovdqu 352(%[p]), %%ymm11\n\t"
-                 "decq %[n]\n\t"
-                 "jnz 1b\n\t"
-                 "vzeroupper"
+    asm volatile(KEYBENCH_TURNS(KEYBENCH_EACH_OF_12("vmovdqu 32*\\r(%[p]), %%ymm\\r"))
                  : [n] "+r"(n)
                  : [p] "r"(gL1)
-                 : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
-                   "xmm11", "memory");
+                 : KEYBENCH_YMM0_TO_11, "memory");
 }
 
 // One pair a turn against a row of key 1 held in ymm0-7: the column's 8
@@ -176,8 +123,7 @@ void Loads()
 void PairRowInRegisters()
 {
     std::uint64_t n = Iterations;
-    asm volatile("1:\n\t"
-                 "vpxor %%xmm8, %%xmm8, %%xmm8\n\t"
+    asm volatile(KEYBENCH_TURNS("vpxor %%xmm8, %%xmm8, %%xmm8\n\t"
                  "vpcmpeqb 0(%[p]), %%ymm0, %%ymm12\n\t"
                  "vpsubb %%ymm12, %%ymm8, %%ymm8\n\t"
                  "vpcmpeqb 32(%[p]), %%ymm1, %%ymm13\n\t"
@@ -195,10 +141,7 @@ void PairRowInRegisters()
                  "vpcmpeqb 224(%[p]), %%ymm7, %%ymm13\n\t"
                  "vpsubb %%ymm13, %%ymm8, %%ymm8\n\t"
                  "vpsadbw %%ymm15, %%ymm8, %%ymm12\n\t"
-                 "vpaddq %%ymm12, %%ymm14, %%ymm14\n\t"
-                 "decq %[n]\n\t"
-                 "jnz 1b\n\t"
-                 "vzeroupper"
+                 "vpaddq %%ymm12, %%ymm14, %%ymm14\n\t")
                  : [n] "+r"(n)
                  : [p] "r"(gL1)
                  : "xmm8", "xmm12", "xmm13", "xmm14", "memory");
@@ -211,8 +154,7 @@ void PairRowInRegisters()
 void EightPairSlice()
 {
     std::uint64_t n = Iterations;
-    asm volatile("1:\n\t"
-                 "vmovdqu 0(%[p]), %%ymm8\n\t"
+    asm volatile(KEYBENCH_TURNS("vmovdqu 0(%[p]), %%ymm8\n\t"
                  "vmovdqu 256(%[p]), %%ymm9\n\t"
                  "vmovdqu 512(%[p]), %%ymm10\n\t"
                  "vmovdqu 768(%[p]), %%ymm11\n\t"
@@ -233,10 +175,7 @@ void EightPairSlice()
                  "vpcmpeqb %%ymm10, %%ymm13, %%ymm14\n\t"
                  "vpsubb %%ymm14, %%ymm6, %%ymm6\n\t"
                  "vpcmpeqb %%ymm11, %%ymm13, %%ymm15\n\t"
-                 "vpsubb %%ymm15, %%ymm7, %%ymm7\n\t"
-                 "decq %[n]\n\t"
-                 "jnz 1b\n\t"
-                 "vzeroupper"
+                 "vpsubb %%ymm15, %%ymm7, %%ymm7\n\t")
                  : [n] "+r"(n)
                  : [p] "r"(gL1)
                  : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
@@ -259,7 +198,7 @@ int main(int argc, char** argv)
 
     const double compare = cycles(Compares, 12);
     const double subtract = cycles(Subtractions, 12);
-    const double mixed = cycles(ComparesAndSubtractions, 12);
+    const double mixed = cycles(ComparesAndSubtractions, 24);
     const double load = cycles(Loads, 12);
     const double rowPair = cycles(PairRowInRegisters, 1);
     // The compares and subtractions share the vector units: a pair's 18
