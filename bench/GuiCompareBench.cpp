@@ -5,12 +5,17 @@
 // "Key compare", for a search that visits all 2^30 pairs. Beside it, in the
 // same run, the search alone (the kernel's pipeline with nothing else to do),
 // so the ratio shows how much of the window's own work, 32768 dispatch
-// points and captions, the search hides.
+// points and captions, the search hides. On an x86-64 processor with
+// AVX-512, each run also clicks once as on one without it, where most
+// desktops are: Highway is told to leave out its targets above AVX2, and
+// the program picks from what is left.
 
 #include "Application.h"
 #include "RowPipeline.h"
 #include "SearchRows.h"
 #include "Unit1.h"
+
+#include <hwy/targets.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,7 +24,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +53,33 @@ void LoadKeyFile(TButton* button, const QString& path, std::uint8_t value)
     });
     QTest::mouseClick(button, Qt::LeftButton);
     TOpenDialog::SetChooser({});
+}
+
+// The click's time, from the click to the end of the compare operation.
+double ClickSeconds()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    // The caption reaches the X server with the next flush of the connection.
+    QApplication::processEvents();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+    if (Form1->windowTitle() != QStringLiteral("Key compare") || BestCount != 0)
+        qFatal("the compare operation did not end as expected");
+    return seconds;
+}
+
+// Highway numbers its targets from the best, bit 0 up: these are all x86
+// targets above AVX2, the AVX-512 ones.
+constexpr std::int64_t AboveAvx2 = HWY_AVX2 - 1;
+
+bool HasAvx512()
+{
+#if HWY_ARCH_X86
+    return (hwy::SupportedTargets() & AboveAvx2) != 0;
+#else
+    return false;
+#endif
 }
 
 double SearchAloneSeconds()
@@ -78,24 +112,28 @@ int main(int argc, char* argv[])
     LoadKeyFile(Form1->Button1, dir.filePath("key1.txt"), 0);
     LoadKeyFile(Form1->Button2, dir.filePath("key2.txt"), 1);
 
+    const bool avx512 = HasAvx512();
+    std::string withoutPath;
     std::vector<double> clicks;
+    std::vector<double> clicksWithout;
     std::vector<double> alone;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(Form1->Button3, Qt::LeftButton);
-        // The caption reaches the X server with the next flush of the connection.
-        QApplication::processEvents();
-        clicks.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
-        if (Form1->windowTitle() != QStringLiteral("Key compare") || BestCount != 0)
-            qFatal("the compare operation did not end as expected");
+        clicks.push_back(ClickSeconds());
         alone.push_back(SearchAloneSeconds());
+        if (avx512) {
+            hwy::DisableTargets(AboveAvx2);
+            withoutPath = KernelPathName(FastestKernelPath());
+            clicksWithout.push_back(ClickSeconds());
+            hwy::DisableTargets(0);
+        }
     }
     std::printf("platform: %s, kernel path: %s, runs: %d (median)\n", qPrintable(QGuiApplication::platformName()),
                 KernelPathName(FastestKernelPath()).c_str(), runs);
     std::printf("click to \"Key compare\", full search: %.3f s\n", Median(clicks));
     std::printf("search alone, same tables:          %.3f s\n", Median(alone));
     std::printf("window's share on top of the search: x%.2f\n", Median(clicks) / Median(alone));
+    if (avx512)
+        std::printf("without AVX-512 (%s), click to result: %.3f s\n", withoutPath.c_str(), Median(clicksWithout));
     Application->DestroyForms();
     return 0;
 }

@@ -2,7 +2,8 @@
 # Click-to-result time of a full compare in the real window, on a real X
 # server (Xvfb) and on a headless Wayland compositor (Weston), one run on
 # each in turn so that all see the same machine, then the medians and their
-# ratios. Given a Windows build too, each round also runs its benchmark
+# ratios; on a processor with AVX-512, also the click as on one without it.
+# Given a Windows build too, each round also runs its benchmark
 # under Wine on Xvfb, once with Wine's own X11 driver (a window of the X
 # server for each Windows window, as the Windows tests use it) and once in
 # Wine's virtual desktop (one X window that Wine draws every window into).
@@ -43,6 +44,12 @@ for platform in $platforms; do
     echo "$platform: $(head -n 1 "$log/$platform")"
     echo "  click to \"Key compare\": $(median "$log/$platform" "$click") s," \
         "search alone: $(median "$log/$platform" 'search alone, same tables:') s (median of $runs)"
+    # A processor with AVX-512 also gives the click as on one without it.
+    without=$(sed -n 's/^without AVX-512 (\([A-Za-z0-9_]*\)).*/\1/p' "$log/$platform" | head -n 1)
+    if [ -n "$without" ]; then
+        echo "  without AVX-512 ($without), click to \"Key compare\":" \
+            "$(median "$log/$platform" "without AVX-512 ($without), click to result:") s"
+    fi
 done
 for platform in $platforms; do
     [ "$platform" = x11 ] && continue

@@ -1,6 +1,7 @@
 #include "KernelTables.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cctype>
@@ -233,6 +234,26 @@ TEST(KernelPaths, ReferenceFirstAndFastestLastEachNamedOnce)
         EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name;
         names.push_back(name);
     }
+}
+
+// The window's benchmark clicks as on a processor without AVX-512 by
+// telling Highway to leave out its targets above AVX2: the hand-written
+// AVX-512 path must go with them, and AVX2 become the fastest.
+TEST(KernelPaths, LeaveOutAvx512WhenHighwayDoes)
+{
+    if ((hwy::SupportedTargets() & HWY_AVX2) == 0)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    const std::vector<KernelPath> all = AvailableKernelPaths();
+    hwy::DisableTargets(HWY_AVX2 - 1);
+    const std::vector<KernelPath> paths = AvailableKernelPaths();
+    hwy::DisableTargets(0);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), KernelPath(KernelPath::Avx512)), 0);
+    EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
+                            [](KernelPath path) { return path.kind == KernelPath::Highway && path.target < HWY_AVX2; }),
+              0);
+    EXPECT_EQ(paths.back(), KernelPath(KernelPath::Highway, HWY_AVX2));
+    // And all of them are back once Highway is told so.
+    EXPECT_EQ(AvailableKernelPaths(), all);
 }
 
 } // namespace

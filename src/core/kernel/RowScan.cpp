@@ -15,11 +15,15 @@ namespace {
 std::atomic<std::uint64_t> gPreparedGeneration{0};
 
 #if KEYKERNEL_AVX512
+// Only where Highway runs its own AVX-512 target too, which every processor
+// with these four has: a processor that Highway is told to treat as one
+// without AVX-512 (hwy::DisableTargets) is then one for this path as well.
 bool CpuRunsAvx512()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vpopcntdq");
+        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vpopcntdq")
+        && (hwy::SupportedTargets() & HWY_AVX3) != 0;
 }
 #endif
 
@@ -73,6 +77,11 @@ std::vector<KernelPath> AvailableKernelPaths()
     // a pair against 6.5 to 6.6 for AVX2 in the same benchmark run, and a
     // full compare in the window about a quarter slower. The hand-written
     // Avx512 path, another algorithm, still comes after every Highway one.
+    // On an AMD Zen 5, whose AVX-512 keeps the clock, keycompare_floor_bench
+    // gives, in cycles a pair on one thread: Avx512 2.6, HighwayAVX3 4.4,
+    // HighwayAVX2 5.3 to 5.7 (its floor 4.5 to 5.0), HighwaySSE4 and SSSE3
+    // 13; so there Avx512 is the one chosen, and on the processors without
+    // AVX-512, HighwayAVX2, at more than twice the speed of the 128-bit paths.
     const auto avx2 = std::find(paths.begin(), paths.end(), KernelPath(KernelPath::Highway, HWY_AVX2));
     if (avx2 != paths.end())
         std::rotate(avx2, avx2 + 1, paths.end());
