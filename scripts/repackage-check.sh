@@ -1,0 +1,29 @@
+#!/bin/sh
+# Packages a build tree again with one CPack generator, as another packager
+# would: under UMASK, another than PACKAGE was made under, in another time
+# zone, with the clock an hour on, into another folder; and checks that the
+# new package has the very bytes of PACKAGE, made from the same tree before.
+# A package that differs is kept in the build's artifacts folder, for
+# diffoscope to show where.
+# Usage: repackage-check.sh BUILD_DIR GENERATOR PACKAGE UMASK
+set -eu
+build=$(cd "$1" && pwd)
+generator=$2
+package=$(realpath "$3")
+mask=$4
+"$(dirname "$0")/require-tools.sh" faketime
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+again=$(cd "$build" && umask "$mask" && TZ=Pacific/Kiritimati faketime -f +1h cpack -G "$generator" -B "$work" |
+    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+[ -f "$again" ] || { echo "FAIL: cpack -G $generator made no package"; exit 1; }
+if ! cmp "$package" "$again"; then
+    mkdir -p "$build/artifacts"
+    cp "$again" "$build/artifacts/repackaged-$(basename "$again")"
+    echo "FAIL: $(basename "$package") packaged again under umask $mask, in another time zone and an hour later" \
+        "differs; that package is $build/artifacts/repackaged-$(basename "$again")"
+    exit 1
+fi
+echo "PASS: $(basename "$package") packaged again under umask $mask, in another time zone and an hour later," \
+    "has the same bytes: sha256 $(sha256sum <"$package" | cut -d' ' -f1)"
