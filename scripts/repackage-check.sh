@@ -3,14 +3,18 @@
 # would: under UMASK, another than PACKAGE was made under, in another time
 # zone, with the clock an hour on, into another folder; and checks that the
 # new package has the very bytes of PACKAGE, made from the same tree before.
-# A package that differs is kept in the build's artifacts folder, for
-# diffoscope to show where.
-# Usage: repackage-check.sh BUILD_DIR GENERATOR PACKAGE UMASK
+# Without UMASK, it is the one of 0022 and 0002 that is not this shell's,
+# for a PACKAGE made from the same shell. A package that differs is kept in
+# the build's artifacts folder, for diffoscope to show where.
+# Usage: repackage-check.sh BUILD_DIR GENERATOR PACKAGE [UMASK]
 set -eu
 build=$(cd "$1" && pwd)
 generator=$2
 package=$(realpath "$3")
-mask=$4
+case $(umask) in
+    0002 | 002) mask=${4:-0022} ;;
+    *) mask=${4:-0002} ;;
+esac
 "$(dirname "$0")/require-tools.sh" faketime
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
