@@ -1,8 +1,12 @@
-# Run by cpack on the Debian package it has just made (CPACK_POST_BUILD_SCRIPTS).
-# CPack gives the package's members (debian-binary, control.tar.gz,
-# data.tar.gz) the modes of the files it wrote them from, which the
-# packager's umask decides; here each gets 0644, what dpkg-deb gives them
-# and CPack under umask 022, so that the umask does not reach the package.
+# Run by cpack after each generator (CPACK_POST_BUILD_SCRIPTS), on the Debian
+# package it has just made. CPack gives the package's members
+# (debian-binary, control.tar.gz, data.tar.gz) the modes of the files it
+# wrote them from, which the packager's umask decides; here each gets 0644,
+# what dpkg-deb gives them and CPack under umask 022, so that the umask does
+# not reach the package.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+    return()
+endif()
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     file(READ ${deb} magic LIMIT 8)
     if(NOT magic STREQUAL "!<arch>\n")
