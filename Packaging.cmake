@@ -32,7 +32,9 @@ if(WIN32)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
     set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
-    set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/StagedFileTimes.cmake)
+    # The same zip and installer whoever makes them: see these scripts.
+    set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/NsisStaging.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipOrder.cmake)
     # A 64-bit installer for a 64-bit program: NSIS's default is a 32-bit
     # one, which 64-bit Wine cannot run. CPack's NSIS template takes this
     # variable's lines near its top, before anything is compiled; its
