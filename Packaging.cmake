@@ -66,7 +66,7 @@ set(KEYCOMPARE_PACKAGE_MAINTAINER "Local build <local-build@example.invalid>" CA
     "Maintainer of the Debian package and signer of its changelog, as \"Name <address>\"")
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebMemberModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebRepack.cmake)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KEYCOMPARE_PACKAGE_MAINTAINER}")
 # The synopsis is the project's description. The extended one is wrapped
 # under 80 columns, as Debian's tools show it line for line.
