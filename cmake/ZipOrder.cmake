@@ -2,7 +2,8 @@
 # has just made. CPack adds the staged files in the order the file system
 # lists them, which differs from one file system to another: the zip is
 # made again here with its files in sorted order, as CPack makes it
-# otherwise (with SOURCE_DATE_EPOCH and in UTC, see PackageTimes.cmake).
+# otherwise (with SOURCE_DATE_EPOCH and in UTC, see PackageTimes.cmake),
+# without entries of their own for the folders, which unzipping makes.
 if(NOT CPACK_GENERATOR STREQUAL "ZIP")
     return()
 endif()

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Builds the Debian package under umask 0002 (that of a user whose group is
 # their own), checks that packaging the build again under another umask, in
-# another time zone and an hour later gives the same bytes, and has lintian
-# check it (any error or warning fails); installs it with apt into a clean
-# Debian 12 (bookworm) root of this machine's architecture, from the
-# machine's own mirror, checks that its metainfo, manual page and copyright
-# file are in place, and starts the program there the way the application
-# menu does, from the Exec line of its desktop entry, on an Xvfb display.
+# another folder and time zone and an hour later gives the same bytes, and
+# has lintian check it (any error or warning fails); installs it with apt
+# into a clean Debian 12 (bookworm) root of this machine's architecture,
+# from the machine's own mirror, checks that its metainfo, manual page and
+# copyright file are in place, and starts the program there the way the
+# application menu does, from the Exec line of its desktop entry, on an
+# Xvfb display.
 # Usage: package-test.sh BUILD_DIR
 set -eu
 build=$(cd "$1" && pwd)
