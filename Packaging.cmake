@@ -6,6 +6,10 @@
 set(CPACK_PACKAGE_NAME keycompare)
 set(CPACK_PACKAGE_VENDOR "The Key Compare developers")
 set(CPACK_STRIP_FILES ON)
+# The packages' time stamps: see cmake/PackageTimes.cmake.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageTimes.cmake)
+set(CPACK_KEYCOMPARE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_KEYCOMPARE_RELEASE_EPOCH ${KEYCOMPARE_RELEASE_EPOCH})
 
 if(WIN32)
     set(CPACK_GENERATOR "ZIP;NSIS")
@@ -28,6 +32,9 @@ if(WIN32)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
     set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+    # The same zip and installer whoever makes them: see these scripts.
+    set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/NsisStaging.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipOrder.cmake)
     # A 64-bit installer for a 64-bit program: NSIS's default is a 32-bit
     # one, which 64-bit Wine cannot run. CPack's NSIS template takes this
     # variable's lines near its top, before anything is compiled; its
@@ -59,6 +66,7 @@ set(KEYCOMPARE_PACKAGE_MAINTAINER "Local build <local-build@example.invalid>" CA
     "Maintainer of the Debian package and signer of its changelog, as \"Name <address>\"")
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebRepack.cmake)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KEYCOMPARE_PACKAGE_MAINTAINER}")
 # The synopsis is the project's description. The extended one is wrapped
 # under 80 columns, as Debian's tools show it line for line.

@@ -21,8 +21,9 @@ tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick openbox weston qt6-
 # clang's major version, so it is looked up below.
 sanitizers="clang"
 # The Debian package (CPack reads its dependencies off the executable with
-# file), lintian, and the clean roots of other releases and architectures.
-packaging="file lintian debootstrap"
+# file), lintian, faketime to package it again an hour later, and the clean
+# roots of other releases and architectures.
+packaging="file lintian faketime debootstrap"
 # An x86-64 machine also proves the arm64 build: cross-compiled, then run
 # under emulation.
 foreign=""
@@ -30,9 +31,10 @@ foreign=""
 # The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic) and the
 # source packages' tools for the static Qt, Highway and GoogleTest that
 # windows-toolchain.sh builds; Wine and its Windows fonts to run what it
-# builds, NSIS for the installer, and the icon's converters. Wine runs
-# x86-64 programs on an x86-64 machine only.
-windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64"
+# builds, NSIS for the installer, the icon's converters, and faketime to
+# package them again an hour later. Wine runs x86-64 programs on an x86-64
+# machine only.
+windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64 faketime"
 
 missing_of() {
     for package in "$@"; do

@@ -1,10 +1,14 @@
 #!/bin/sh
-# Builds the Debian package and has lintian check it (any error or warning
-# fails), installs it with apt into a clean Debian 12 (bookworm) root of this
-# machine's architecture, from the machine's own mirror, checks that its
-# metainfo, manual page and copyright file are in place, and starts the
-# program there the way the application menu does, from the Exec line of its
-# desktop entry, on an Xvfb display. Usage: package-test.sh BUILD_DIR
+# Builds the Debian package under umask 0002 (that of a user whose group is
+# their own), checks that packaging the build again under another umask, in
+# another folder and time zone and an hour later gives the same bytes, and
+# has lintian check it (any error or warning fails); installs it with apt
+# into a clean Debian 12 (bookworm) root of this machine's architecture,
+# from the machine's own mirror, checks that its metainfo, manual page and
+# copyright file are in place, and starts the program there the way the
+# application menu does, from the Exec line of its desktop entry, on an
+# Xvfb display.
+# Usage: package-test.sh BUILD_DIR
 set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,11 +21,14 @@ unmount_root() {
 }
 trap 'unmount_root; rm -rf "$lintdir"' EXIT
 
-deb=$(cd "$build" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+deb=$(cd "$build" && umask 0002 && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
 [ -f "$deb" ] || { echo "FAIL: cpack made no package"; exit 1; }
+"$here/repackage-check.sh" "$build" DEB "$deb" 0022
 
-# As an ordinary user, from a folder it may read: as root lintian warns
-# against itself, and that would be its only output.
+# The package is the same whoever makes it: CPack writes every entry as
+# root's, and of the packager only the umask could reach it, hence 0002
+# above. Lintian runs as an ordinary user, from a folder it may read: as
+# root it warns against itself, and that would be its only output.
 chmod 755 "$lintdir"
 cp "$deb" "$lintdir/"
 setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \

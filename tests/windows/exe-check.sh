@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks that KeyCompare.exe stands alone: it imports no DLL but those that
 # Windows itself ships, runs as a GUI program (no console window), and
-# carries its icon and a version resource with the project's version.
+# carries its icon and a version resource with the project's version, and
+# no link time, which would make every build of one commit another file.
 # Usage: exe-check.sh KeyCompare.exe VERSION
 set -eu
 exe=$1
@@ -39,3 +40,10 @@ for field in FileVersion ProductVersion; do
     echo "$versions" | grep -A1 -x "$field" | tail -n 1 | grep -qx "$version" || fail "$field is not $version: $versions"
 done
 echo "PASS: icon and version $version resources"
+
+# The PE header is where the DOS header's last field points; its time stamp
+# is 8 bytes into it.
+pe_header=$(od --endian=little -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
+stamp=$(od --endian=little -An -tu4 -j$((pe_header + 8)) -N4 "$exe" | tr -d ' ')
+[ "$stamp" = 0 ] || fail "the PE header carries a time stamp, $(date -u -d @"$stamp")"
+echo "PASS: no link time in the PE header"
