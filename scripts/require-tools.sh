@@ -10,7 +10,7 @@ for tool in "$@"; do
     case $tool in
         Xvfb) package=xvfb ;;
         xwininfo) package=x11-utils ;;
-        import) package=imagemagick ;;
+        import | convert) package=imagemagick ;;
         *) package=$tool ;;
     esac
     echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2

@@ -60,4 +60,5 @@ read_message_box
 echo "$text" | grep -qx "'oops' is not a valid integer value." || fail "message box text was: $text"
 echo "PASS: message box '$title' says: 'oops' is not a valid integer value."
 
+mkfifo "$work/picture.fifo"
 check_markup_line "$work" "$work/picture.fifo"

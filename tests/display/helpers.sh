@@ -66,11 +66,12 @@ load_key2() { click_at 149 592; }
 compare() { click_at 320 592; }
 save() { click_at 496 592; }
 
-# Reads the message box into $title and $text (what it copies with Ctrl+C),
-# then closes it.
+# Reads the message box into $title, $text (what it copies with Ctrl+C) and
+# $height (its window's, in pixels), then closes it.
 read_message_box() {
     box=$(wait_for "$patience" other_window) || fail "no message box appeared"
     title=$(xdotool getwindowname "$box")
+    height=$(xwininfo -id "$box" | awk '/Height:/ { print $2 }')
     xdotool windowfocus --sync "$box"
     sleep 0.3
     xdotool key ctrl+c
@@ -81,13 +82,13 @@ read_message_box() {
         fail "the message box did not close"
 }
 
-# Loads as key 1 a key file whose first line is an image tag naming a FIFO
-# that nobody writes, through choose_file, and checks that the box quotes
-# the line as it is: a box that took the line for markup would open the
-# FIFO and never answer. $1: the folder; $2: the FIFO's path in it,
-# picture.fifo, as the program names it.
+# Loads as key 1, through choose_file, a key file whose first line is an
+# image tag naming $2 (as the program names it; the caller makes the file)
+# and checks that the box quotes the line as it is. A box that took the line
+# for markup would open the image: where it is a FIFO that nobody writes it
+# would never answer, and where it is a picture 400 pixels high it would
+# draw it, and grow past that height. $1: the folder for the key file.
 check_markup_line() {
-    mkfifo "$1/picture.fifo"
     line="<img src=\"$2\">"
     {
         printf '%s\r\n' "$line"
@@ -97,6 +98,7 @@ check_markup_line() {
     choose_file "$1/markup.txt"
     read_message_box
     [ "$text" = "'$line' is not a valid integer value." ] || fail "for a line of markup the message box says: $text"
+    [ "$height" -lt 400 ] || fail "the message box is $height pixels high: it drew the image its line names"
     printf '%s\n' "PASS: a line of markup is quoted as it is: $text"
 }
 

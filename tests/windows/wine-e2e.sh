@@ -5,7 +5,7 @@
 # their paths into the file-open dialog Wine shows; a compare to the exact
 # report and the caption "Key compare"; keyf.txt byte for byte; the message
 # box for a bad key, its title and text, and for a line of markup that names
-# a FIFO; and a key file that another Windows program holds open for
+# a picture; and a key file that another Windows program holds open for
 # writing, refused.
 # Usage: wine-e2e.sh KeyCompare.exe hold_open.exe [SCREENSHOT_DIR]
 set -eu
@@ -14,7 +14,7 @@ scripts="$here/../../scripts"
 program=$(realpath "$1")
 hold_open=$(realpath "$2")
 shots=${3:-}
-"$scripts/require-tools.sh" xdotool xwininfo xclip ${shots:+import}
+"$scripts/require-tools.sh" xdotool xwininfo xclip convert ${shots:+import}
 work=$(mktemp -d)
 # A Wine prefix of this test's own, whose programs all end with it.
 export KEYCOMPARE_WINEPREFIX="$work/prefix"
@@ -81,7 +81,8 @@ read_message_box
 [ "$title" = Keycompare ] || fail "the message box's title is '$title', not the executable's name, Keycompare"
 [ "$text" = "'oops' is not a valid integer value." ] || fail "the message box says: $text"
 printf '%s\n' "PASS: message box '$title' says: $text"
-check_markup_line "$work" "$(windows_path "$work/picture.fifo")"
+convert -size 400x400 xc:red "$work/picture.png"
+check_markup_line "$work" "$(windows_path "$work/picture.png")"
 
 # Another Windows program writes the file: the load is refused.
 mkfifo "$work/holder-input"
