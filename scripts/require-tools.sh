@@ -9,7 +9,7 @@ for tool in "$@"; do
     command -v "$tool" >/dev/null 2>&1 && continue
     case $tool in
         Xvfb) package=xvfb ;;
-        xwininfo) package=x11-utils ;;
+        xwininfo | xprop) package=x11-utils ;;
         import) package=imagemagick ;;
         *) package=$tool ;;
     esac
