@@ -35,6 +35,7 @@ if(WIN32)
     # for all users or for one, its Start-menu entry, its Apps & features
     # entry and upgrades.
     set(CPACK_MODULE_PATH "${PROJECT_SOURCE_DIR}/data/windows")
+    include(cmake/WindowsSigning.cmake)
     include(CPack)
     return()
 endif()

@@ -30,10 +30,11 @@ foreign=""
 # The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic) and the
 # source packages' tools for the static Qt, Highway and GoogleTest that
 # windows-toolchain.sh builds; Wine and its Windows fonts to run what it
-# builds, NSIS for the installer, the icon's converters, and xmllint, which
-# reads the executable's manifest. Wine runs x86-64 programs on an x86-64
+# builds, NSIS for the installer, the icon's converters, xmllint, which
+# reads the executable's manifest, and osslsigncode with openssl for the
+# optional signing and its test. Wine runs x86-64 programs on an x86-64
 # machine only.
-windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64 libxml2-utils"
+windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64 libxml2-utils osslsigncode openssl"
 
 missing_of() {
     for package in "$@"; do
