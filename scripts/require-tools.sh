@@ -11,6 +11,7 @@ for tool in "$@"; do
         Xvfb) package=xvfb ;;
         xwininfo | xprop) package=x11-utils ;;
         import) package=imagemagick ;;
+        strings) package=binutils ;;
         *) package=$tool ;;
     esac
     echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2

@@ -21,22 +21,14 @@ shots=${2:-}
 [ -f "$installer" ] || { echo "FAIL: no installer $installer (the workflow's package step makes it)"; exit 1; }
 version=$(basename "$installer" | sed -n 's/^KeyCompare-\(.*\)-win64\.exe$/\1/p')
 [ -n "$version" ] || { echo "FAIL: $installer is not named KeyCompare-VERSION-win64.exe"; exit 1; }
-work=$(mktemp -d)
-# A Wine prefix of this test's own, whose programs all end with it.
-export KEYCOMPARE_WINEPREFIX="$work/prefix"
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-cleanup() {
-    WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/wine-prefix.sh"
 . "$here/../display/helpers.sh"
 
 # Runs a Windows program and waits until it and all it started have ended,
 # as the uninstaller hands its work to a copy of itself.
 run_to_end() {
     "$scripts/wine-run.sh" "$@"
-    WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -w
+    wine_wait
 }
 # A folder Windows names by a variable, as Windows programs here see it.
 windows_folder() {
@@ -128,7 +120,7 @@ start_from_menu() {
     saved="$profile/keyf.txt"
     wait_for 20 sh -c "test -s '$saved' && echo saved" >/dev/null || fail "Save Result Key wrote no keyf.txt into the profile folder"
     [ "$(cat "$saved")" = "$(printf 'Memo3\r\n')" ] || fail "keyf.txt in the profile folder holds: $(od -c "$saved" | head -n 2)"
-    WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k
+    wine_stop
     # The result file is the person's, not the program's: it stays, and is
     # no part of what the uninstaller must remove.
     rm "$saved"

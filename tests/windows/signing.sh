@@ -12,15 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../../scripts"
 build=$(realpath "$1")
 "$scripts/require-tools.sh" openssl osslsigncode xdotool
-work=$(mktemp -d)
-# A Wine prefix of this test's own, whose programs all end with it.
-export KEYCOMPARE_WINEPREFIX="$work/prefix"
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-cleanup() {
-    WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/wine-prefix.sh"
 . "$here/../display/helpers.sh"
 
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Key Compare test signer" \
@@ -42,7 +34,7 @@ echo "PASS: KeyCompare.exe, installed and stripped, is signed and verifies"
 cd "$work"
 ("$scripts/wine-run.sh" "$work/installed/KeyCompare.exe" >"$work/program.log" 2>&1 &)
 wait_for 60 xdotool search --onlyvisible --name '^Key Compare$' >/dev/null || fail "the signed program showed no window 'Key Compare'"
-WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k
+wine_stop
 echo "PASS: the signed KeyCompare.exe starts under Wine and shows its window"
 
 cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
@@ -51,7 +43,7 @@ installer=$(find "$work/packages" -maxdepth 1 -name 'KeyCompare-*-win64.exe')
 [ -n "$installer" ] || fail "no installer in $work/packages: $(cat "$work/cpack.log")"
 verify "$installer" "the installer"
 "$scripts/wine-run.sh" "$installer" /S /CurrentUser '/D=C:\KeyCompare'
-WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -w
+wine_wait
 for file in KeyCompare.exe Uninstall.exe; do
     verify "$KEYCOMPARE_WINEPREFIX/drive_c/KeyCompare/$file" "the installed $file"
 done
