@@ -1,16 +1,17 @@
 #!/bin/sh
 # Runs the Windows installer silently under Wine, in a Wine prefix of its
 # own, in both its modes: for all users (/S /AllUsers, into Program Files)
-# and for the person alone (/S /CurrentUser, here into a folder chosen with
-# /D=). For each it checks what was installed (the program, its notes and
-# licences, the uninstaller), the Apps & features entry in the mode's own
-# registry hive with the types of its values, and the Start-menu entry
-# "Key Compare" and its working folder; starts the program from that entry,
-# on the X display in $DISPLAY (through scripts/with-xvfb.sh), and saves
-# keyf.txt into the profile folder; installs again over it, which leaves
-# one copy in the folder chosen first and one entry; then uninstalls it
-# with the entry's QuietUninstallString and checks that nothing of it is
-# left: no file, no folder, no registry key.
+# and for the person alone (/S /CurrentUser, into their own Programs folder,
+# and into one chosen with /D=). For each it checks what was installed (the
+# program, its notes and licences, the uninstaller), the Apps & features
+# entry in the mode's own registry hive with the types of its values, and
+# the Start-menu entry "Key Compare" and its working folder; starts the
+# program from that entry, on the X display in $DISPLAY (through
+# scripts/with-xvfb.sh), and saves keyf.txt into the profile folder;
+# installs again over it, which leaves one copy in the folder chosen first
+# and one entry; then uninstalls it with the entry's QuietUninstallString
+# and checks that nothing of it is left: no file, no folder, no registry
+# key.
 # Usage: installer.sh KeyCompare-VERSION-win64.exe [SCREENSHOT_DIR]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -100,8 +101,8 @@ EOF
     # whoever starts the entry.
     strings -el "$shortcut" | grep -qx '%USERPROFILE%' ||
         fail "the Start-menu entry's working folder is not %USERPROFILE%: $(strings -el "$shortcut")"
-    echo "PASS: installed for $mode into $folder, one copy, with its notes, licences, uninstaller and Start-menu entry;" \
-        "its Apps & features entry in $hive, as expected, with EstimatedSize $size KiB"
+    printf '%s\n' "PASS: installed for $mode into $folder, one copy, with its notes, licences, uninstaller and Start-menu entry;
+ its Apps & features entry in $hive, as expected, with EstimatedSize $size KiB"
 }
 
 # Starts the program from its Start-menu entry, as a person starts it, and
@@ -141,10 +142,13 @@ uninstall() {
     echo "PASS: uninstalled silently with its QuietUninstallString, leaving no file, folder or registry key behind"
 }
 
-# A fresh prefix, as it stands before the installer runs, with the key that
-# holds the person's own Apps & features entries: the first program
-# installed for one user makes it, and it stays, as it is no program's own.
+# A fresh prefix, as it stands before the installer runs, with the folder
+# of the person's own programs and the key of their own Apps & features
+# entries: the first program installed for one user makes them, and they
+# stay, as they are no program's own.
 run_to_end cmd /c exit
+local_programs="$(windows_folder LOCALAPPDATA)\\Programs"
+mkdir -p "$(unix_path "$local_programs")"
 run_to_end reg add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /f >/dev/null
 snapshot "$work/before"
 profile=$(unix_path "$(windows_folder USERPROFILE)")
@@ -160,9 +164,12 @@ check_install AllUsers 'C:\Program Files\Key Compare' "$menu"
 echo "PASS: installed again for all users over the first install"
 uninstall HKLM
 
-# For the person alone, into a folder of their choice: installed again
-# without one, it stays there.
+# For the person alone: into their own Programs folder; then into a folder
+# of their choice, where it stays when installed again without one.
 menu="$(windows_folder APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Key Compare"
+run_to_end "$installer" /S /CurrentUser
+check_install CurrentUser "$local_programs\\Key Compare" "$menu"
+uninstall HKCU
 run_to_end "$installer" /S /CurrentUser '/D=C:\KeyCompare'
 check_install CurrentUser 'C:\KeyCompare' "$menu"
 start_from_menu "$menu" windows-installed-current-user.png
