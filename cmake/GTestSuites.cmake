@@ -3,8 +3,9 @@
 # for the emulated listing, which takes far longer than CMake's 5 s default.
 # Under Wine, where each start of a program takes seconds, the whole suite is
 # one test, whose output names any test that failed, and which ends after
-# WINDOWS_TIMEOUT seconds: a read that hangs (a pipe taken for a file) fails
-# the suite then, not after CTest's default of 1500 s.
+# WINDOWS_TIMEOUT seconds, counted once the Wine prefix is made (the fixture
+# wine_prefix in tests/): a read that hangs (a pipe taken for a file) fails
+# the suite then, not after CTest's default timeout.
 # Usage: keycompare_add_gtest_suite(TARGET WINDOWS_TIMEOUT SECONDS [gtest_discover_tests options])
 include(GoogleTest)
 
@@ -15,7 +16,7 @@ function(keycompare_add_gtest_suite target)
     endif()
     if(WIN32)
         add_test(NAME ${target} COMMAND ${target})
-        set_tests_properties(${target} PROPERTIES TIMEOUT ${suite_WINDOWS_TIMEOUT})
+        set_tests_properties(${target} PROPERTIES TIMEOUT ${suite_WINDOWS_TIMEOUT} FIXTURES_REQUIRED wine_prefix)
     else()
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 ${suite_UNPARSED_ARGUMENTS})
     endif()
