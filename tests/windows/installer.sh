@@ -73,7 +73,8 @@ check_install() {
         *) hive=HKCU other=HKLM ;;
     esac
     entry "$hive" >"$work/entry"
-    size=$(($(sed -n 's/^EstimatedSize REG_DWORD //p' "$work/entry")))
+    size=$(sed -n 's/^EstimatedSize REG_DWORD //p' "$work/entry")
+    size=$((${size:-0}))
     sed '/^EstimatedSize /d' "$work/entry" >"$work/entry.values"
     sort >"$work/entry.expected" <<EOF
 DisplayIcon REG_SZ $folder\\KeyCompare.exe
