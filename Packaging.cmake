@@ -13,7 +13,7 @@ set(CPACK_KEYCOMPARE_RELEASE_EPOCH ${KEYCOMPARE_RELEASE_EPOCH})
 
 if(WIN32)
     set(CPACK_GENERATOR "ZIP;NSIS")
-    # The NSIS lines below hold quotes and $ of their own, kept as written.
+    # Values with quotes or $ of their own reach CPack as they are written.
     set(CPACK_VERBATIM_VARIABLES ON)
     # The file names of the zip and the installer, without their endings;
     # the installer's test reads the name here (CPack changes its own
@@ -24,37 +24,25 @@ if(WIN32)
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Key Compare")
     set(CPACK_NSIS_DISPLAY_NAME "Key Compare")
     set(CPACK_NSIS_PACKAGE_NAME "Key Compare")
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
     set(CPACK_NSIS_INSTALLED_ICON_NAME "KeyCompare.exe")
     set(CPACK_NSIS_MUI_ICON "${PROJECT_BINARY_DIR}/data/windows/KeyCompare.ico")
     set(CPACK_NSIS_MUI_UNIICON "${PROJECT_BINARY_DIR}/data/windows/KeyCompare.ico")
     set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
     set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
     # The same zip and installer whoever makes them: see these scripts.
     set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/NsisStaging.cmake)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipOrder.cmake)
     # A 64-bit installer for a 64-bit program: NSIS's default is a 32-bit
-    # one, which 64-bit Wine cannot run. CPack's NSIS template takes this
-    # variable's lines near its top, before anything is compiled; its
-    # arguments to makensis cannot carry the blank that Target needs.
+    # one, which 64-bit Wine cannot run. The template takes this variable's
+    # lines near its top, before anything is compiled; CPack's arguments to
+    # makensis cannot carry the blank that Target needs.
     set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-    # The Start-menu entry starts the program in the Documents folder (the
-    # public one for an install for all users), where keyf.txt can be
-    # saved, as a Linux menu entry starts it in the home folder; Program
-    # Files, its own folder, is not writable for its users.
-    set(CPACK_NSIS_CREATE_ICONS_EXTRA [=[
-  SetOutPath "$DOCUMENTS"
-  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Key Compare.lnk" "$INSTDIR\KeyCompare.exe"
-  SetOutPath "$INSTDIR"]=])
-    set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
-  Delete "$SMPROGRAMS\$MUI_TEMP\Key Compare.lnk"]=])
-    # CPack's uninstaller removes the program's key under the vendor's but
-    # leaves the vendor's, empty; it goes too, unless something else is in it.
-    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
-  DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
-  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+    # The installer's own template, data/windows/NSIS.template.in: installs
+    # for all users or for one, its Start-menu entry, its Apps & features
+    # entry and upgrades.
+    set(CPACK_MODULE_PATH "${PROJECT_SOURCE_DIR}/data/windows")
+    include(cmake/WindowsSigning.cmake)
     include(CPack)
     return()
 endif()

@@ -31,10 +31,11 @@ foreign=""
 # The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic) and the
 # source packages' tools for the static Qt, Highway and GoogleTest that
 # windows-toolchain.sh builds; Wine and its Windows fonts to run what it
-# builds, NSIS for the installer, the icon's converters, and faketime to
-# package them again an hour later. Wine runs x86-64 programs on an x86-64
-# machine only.
-windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64 faketime"
+# builds, NSIS for the installer, the icon's converters, xmllint, which
+# reads the executable's manifest, osslsigncode with openssl for the
+# optional signing and its test, and faketime to package them again an hour
+# later. Wine runs x86-64 programs on an x86-64 machine only.
+windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64 libxml2-utils osslsigncode openssl faketime"
 
 missing_of() {
     for package in "$@"; do

@@ -9,8 +9,9 @@ for tool in "$@"; do
     command -v "$tool" >/dev/null 2>&1 && continue
     case $tool in
         Xvfb) package=xvfb ;;
-        xwininfo) package=x11-utils ;;
+        xwininfo | xprop) package=x11-utils ;;
         import | convert) package=imagemagick ;;
+        strings) package=binutils ;;
         *) package=$tool ;;
     esac
     echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2

@@ -62,8 +62,13 @@ TApplication* const Application = &TheApplication;
 
 void TApplication::Run()
 {
-    if (!forms_.empty())
+    if (!forms_.empty()) {
+        // The application title names the program's task-bar entry, not the
+        // caption. Only X11 keeps a window's icon name apart from its
+        // caption (_NET_WM_ICON_NAME); Windows and Wayland show the caption.
+        forms_.front()->setWindowIconText(Title());
         forms_.front()->show();
+    }
     QApplication::exec();
     DestroyForms();
 }

@@ -7,7 +7,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 FileText ReadTextFile(const QString& path, std::size_t capacity)
 {
@@ -36,7 +38,22 @@ FileText ReadTextFile(const QString& path, std::size_t capacity)
     }
 }
 
-void WriteFileReplacing(const QString& path, const QByteArray& bytes)
+namespace {
+
+// A program that opens a freshly written file for a moment, as a virus
+// scanner, the search indexer or a sync client does, keeps Windows from
+// replacing it meanwhile: the replace is tried again for about a second
+// before the save gives up. POSIX replaces a file that others hold open.
+#ifdef Q_OS_WIN
+constexpr int ReplaceAttempts = 11;
+#else
+constexpr int ReplaceAttempts = 1;
+#endif
+constexpr std::chrono::milliseconds ReplacePause{100};
+
+// One write of the whole file beside `path` and its replace of `path`;
+// false when only the replace failed.
+bool WriteAndReplace(const QString& path, const QByteArray& bytes)
 {
     // Unbuffered: with a buffer, a failing final flush is not reported by
     // commit() in this Qt version, and an empty file would replace the old one.
@@ -45,12 +62,24 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes)
         throw Exception(QStringLiteral("Cannot create file %1").arg(path));
     if (file.write(bytes) != bytes.size())
         throw Exception(QStringLiteral("Stream write error"));
-    if (!file.commit()) {
-        // Qt 6.8 on Linux writes the file unnamed and names it only here,
-        // so a folder that has gone passes the opening and fails here: the
-        // file could not be created.
-        if (file.error() == QFileDevice::RenameError)
+    if (file.commit())
+        return true;
+    // The new file could not take the old one's name: on Windows another
+    // program holds the old one open; Qt 6.8 on Linux writes the file
+    // unnamed and names it only here, so a folder that has gone passes the
+    // opening and fails here.
+    if (file.error() == QFileDevice::RenameError)
+        return false;
+    throw Exception(QStringLiteral("Stream write error"));
+}
+
+} // namespace
+
+void WriteFileReplacing(const QString& path, const QByteArray& bytes)
+{
+    for (int attempt = 1; !WriteAndReplace(path, bytes); ++attempt) {
+        if (attempt == ReplaceAttempts)
             throw Exception(QStringLiteral("Cannot create file %1").arg(path));
-        throw Exception(QStringLiteral("Stream write error"));
+        std::this_thread::sleep_for(ReplacePause);
     }
 }

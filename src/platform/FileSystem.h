@@ -18,6 +18,8 @@ struct FileText {
 FileText ReadTextFile(const QString& path, std::size_t capacity);
 
 // Replaces `path` with `bytes` only once all of them are written and
-// flushed, so a failed write leaves any earlier file as it was. Raises
-// "Cannot create file <path>" or "Stream write error".
+// flushed, so a failed write leaves any earlier file as it was; on Windows
+// a file that another program holds open for a moment is replaced once it
+// lets go, within about a second. Raises "Cannot create file <path>" or
+// "Stream write error".
 void WriteFileReplacing(const QString& path, const QByteArray& bytes);

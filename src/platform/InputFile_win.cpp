@@ -5,14 +5,40 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
+// The path as CreateFileW reads it past MAX_PATH (260 characters): absolute
+// and in the \\?\ namespace, \\?\UNC\ for a share, as Qt's own file engine
+// names every file, so that a key opens wherever QFile would open it. A name
+// in the device namespace (\\.\, which GetFullPathNameW also gives for NUL or
+// COM1) stays as it is: the check below refuses it.
+std::wstring LongPath(const QString& path)
+{
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    if (native.starts_with(L"\\\\.\\") || native.starts_with(L"\\\\?\\"))
+        return native;
+    std::wstring absolute(::GetFullPathNameW(native.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = ::GetFullPathNameW(native.c_str(), static_cast<DWORD>(absolute.size()), absolute.data(), nullptr);
+    if (length == 0 || length >= absolute.size())
+        return native;
+    absolute.resize(length);
+    // GetFullPathNameW drops a trailing blank, which would open "key" for
+    // "key "; the \\?\ namespace takes the name as written.
+    if (native.ends_with(L' '))
+        absolute += L' ';
+    if (absolute.starts_with(L"\\\\.\\"))
+        return absolute;
+    if (absolute.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + absolute.substr(2);
+    return L"\\\\?\\" + absolute;
+}
+
 HANDLE OpenDiskFile(const QString& path)
 {
-    const QString native = QDir::toNativeSeparators(path);
-    HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE file = ::CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     // A folder does not open without backup semantics; a pipe or a console,
     // serial or printer device opens but could hold a read forever.
     if (file != INVALID_HANDLE_VALUE && ::GetFileType(file) != FILE_TYPE_DISK) {

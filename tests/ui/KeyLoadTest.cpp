@@ -6,8 +6,10 @@
 #include "NonKeyFiles.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <atomic>
@@ -88,22 +90,31 @@ void KeyLoadTest::storesLowByteOfEachLine()
 
 void KeyLoadTest::loadsKeyFiles_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("viewLines");
     const TKeyTable key = RandomKey(2);
-    QTest::newRow("CR LF") << KeyFileBytes(key) << 257;
-    QTest::newRow("LF only") << KeyFileBytes(key, "\n") << 257;
-    QTest::newRow("CR only") << KeyFileBytes(key, "\r") << 257;
-    QTest::newRow("no break after last line") << KeyFileBytes(key).chopped(2) << 256;
-    QTest::newRow("257th line and beyond ignored") << KeyFileBytes(key) + "junk\r\n\r\nmore" << 259;
-    QTest::newRow("NUL after the key ends the text") << KeyFileBytes(key) + QByteArray("x\0y\r\nz", 6) << 257;
+    const QString name = QStringLiteral("key.txt");
+    QTest::newRow("CR LF") << name << KeyFileBytes(key) << 257;
+    QTest::newRow("LF only") << name << KeyFileBytes(key, "\n") << 257;
+    QTest::newRow("CR only") << name << KeyFileBytes(key, "\r") << 257;
+    QTest::newRow("no break after last line") << name << KeyFileBytes(key).chopped(2) << 256;
+    QTest::newRow("257th line and beyond ignored") << name << KeyFileBytes(key) + "junk\r\n\r\nmore" << 259;
+    QTest::newRow("NUL after the key ends the text") << name << KeyFileBytes(key) + QByteArray("x\0y\r\nz", 6) << 257;
+    // Past Windows' MAX_PATH of 260 characters, in folders of 200 each, as
+    // no folder name may be longer than 255.
+    QTest::newRow("path over 260 characters") << QString(200, u'd') + u'/' + QString(200, u'e') + u'/' + name
+                                              << KeyFileBytes(key) << 257;
+    QTest::newRow("non-ASCII name") << QStringLiteral("cl\u00e9-\u043a\u043b\u044e\u0447-\u9375.txt") << KeyFileBytes(key) << 257;
 }
 
 void KeyLoadTest::loadsKeyFiles()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(int, viewLines);
-    harness->load(Form1->Button2, harness->writeFile("key.txt", bytes));
+    QVERIFY(QDir().mkpath(QFileInfo(harness->path(name)).path()));
+    harness->load(Form1->Button2, harness->writeFile(name, bytes));
     QVERIFY(harness->messages.empty());
     QCOMPARE(Key2, RandomKey(2));
     QCOMPARE(Key1, before);

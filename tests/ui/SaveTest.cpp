@@ -2,13 +2,16 @@
 // and no damage to a result file saved earlier. Real file systems, not mocks:
 // a small tmpfs stands for a full disk and a read-only mount for a folder
 // that cannot be written (as root, permissions alone would not stop it);
-// these need root on Linux and are skipped elsewhere.
+// these need root on Linux and are skipped elsewhere. On Windows another
+// program holds the result file open, with the helper that
+// $KEYCOMPARE_HOLD_OPEN names.
 #include "FormHarness.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -66,6 +69,8 @@ private slots:
     void reportsFolderThatCannotBeWritten();
     void reportsFolderThatVanished();
     void keepsEarlierFileWhenDiskIsFull();
+    void waitsForFileHeldElsewhere_data();
+    void waitsForFileHeldElsewhere();
 };
 
 void SaveTest::replacesFileOnEverySave()
@@ -152,6 +157,53 @@ void SaveTest::keepsEarlierFileWhenDiskIsFull()
     QCOMPARE(harness.messages[0].text, QStringLiteral("Stream write error."));
     QCOMPARE(ReadFile(mount.path("keyf.txt")), QByteArray("Memo3\r\n"));
     QCOMPARE(QDir(mount.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "keyf.txt"}));
+}
+
+void SaveTest::waitsForFileHeldElsewhere_data()
+{
+    QTest::addColumn<QStringList>("holdFor");
+    QTest::addColumn<bool>("saved");
+    // The save tries for about a second.
+    QTest::newRow("released within the retry") << QStringList({"--release-after", "500"}) << true;
+    QTest::newRow("held throughout") << QStringList() << false;
+}
+
+void SaveTest::waitsForFileHeldElsewhere()
+{
+#ifndef Q_OS_WIN
+    QSKIP("POSIX replaces a file that another program holds open");
+#endif
+    QFETCH(QStringList, holdFor);
+    QFETCH(bool, saved);
+    FormHarness harness;
+    harness.enterScratchFolder();
+    const QString path = harness.path("keyf.txt");
+    harness.click(Form1->Button4);
+    Form1->Memo3->Lines->Add("typed");
+
+    // Another Windows program, which lets nobody else open the file.
+    QProcess holder;
+    const QString program = QFileInfo(QProcessEnvironment::systemEnvironment().value("KEYCOMPARE_HOLD_OPEN")).absoluteFilePath();
+    holder.start(program, QStringList{"--no-sharing"} + holdFor + QStringList{QDir::toNativeSeparators(path)});
+    QVERIFY2(holder.waitForReadyRead(30000), qPrintable("the holder " + program + " did not start"));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+    QFile other(path);
+    QVERIFY2(!other.open(QIODevice::ReadOnly), "the holder does not hold keyf.txt");
+
+    harness.click(Form1->Button4);
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(holder.exitCode(), 0);
+    if (saved) {
+        QVERIFY(harness.messages.empty());
+        QCOMPARE(ReadFile(path), QByteArray("Memo3\r\ntyped\r\n"));
+    } else {
+        QCOMPARE(harness.messages.size(), 1u);
+        QCOMPARE(harness.messages[0].text, QStringLiteral("Cannot create file keyf.txt."));
+        QCOMPARE(ReadFile(path), QByteArray("Memo3\r\n"));
+    }
+    // No file of the attempts is left beside it.
+    QCOMPARE(QDir(harness.path("")).entryList(QDir::Files | QDir::Hidden), QStringList({"keyf.txt"}));
 }
 
 QTEST_MAIN(SaveTest)

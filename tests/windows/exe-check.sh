@@ -1,8 +1,10 @@
 #!/bin/sh
 # Checks that KeyCompare.exe stands alone: it imports no DLL but those that
 # Windows itself ships, runs as a GUI program (no console window), and
-# carries its icon and a version resource with the project's version, and
-# no link time, which would make every build of one commit another file.
+# carries its icon, a version resource with the project's version, and its
+# manifest: run as the user who starts it, for Windows 10 and 11, aware of
+# each monitor's DPI, of long paths, and with Common Controls 6; and no link
+# time, which would make every build of one commit another file.
 # Usage: exe-check.sh KeyCompare.exe VERSION
 set -eu
 exe=$1
@@ -47,3 +49,37 @@ pe_header=$(od --endian=little -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
 stamp=$(od --endian=little -An -tu4 -j$((pe_header + 8)) -N4 "$exe" | tr -d ' ')
 [ "$stamp" = 0 ] || fail "the PE header carries a time stamp, $(date -u -d @"$stamp")"
 echo "PASS: no link time in the PE header"
+
+# The manifest Windows reads at start: resource 1 of type 24 (RT_MANIFEST).
+manifest=$(mktemp)
+trap 'rm -f "$manifest"' EXIT
+wrestool -x --raw --type=24 --name=1 "$exe" >"$manifest"
+[ -s "$manifest" ] || fail "no manifest resource (type 24, name 1): $resources"
+xmllint --noout "$manifest" || fail "the manifest is not well-formed XML"
+# Each entry's value, found by its element's local name and namespace, as
+# Windows finds it.
+check_manifest() {
+    description=$1
+    xpath=$2
+    expected=$3
+    value=$(xmllint --xpath "string($xpath)" "$manifest")
+    [ "$value" = "$expected" ] || fail "the manifest's $description is '$value', not '$expected'"
+    echo "PASS: manifest: $description $expected"
+}
+asm1='namespace-uri()="urn:schemas-microsoft-com:asm.v1"'
+asm3='namespace-uri()="urn:schemas-microsoft-com:asm.v3"'
+settings2016='namespace-uri()="http://schemas.microsoft.com/SMI/2016/WindowsSettings"'
+check_manifest "execution level" "//*[local-name()='requestedExecutionLevel' and $asm3]/@level" asInvoker
+check_manifest "UI access" "//*[local-name()='requestedExecutionLevel' and $asm3]/@uiAccess" false
+# Windows 10 and 11 share one id.
+check_manifest "supported system (Windows 10 and 11)" \
+    "//*[local-name()='supportedOS' and namespace-uri()='urn:schemas-microsoft-com:compatibility.v1']/@Id" \
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+check_manifest "DPI awareness" "//*[local-name()='dpiAwareness' and $settings2016]" PerMonitorV2
+# What systems before Windows 10 1607, which know no dpiAwareness, read.
+check_manifest "DPI awareness before Windows 10 1607" \
+    "//*[local-name()='dpiAware' and namespace-uri()='http://schemas.microsoft.com/SMI/2005/WindowsSettings']" true/pm
+check_manifest "long path awareness" "//*[local-name()='longPathAware' and $settings2016]" true
+controls="//*[local-name()='dependency' and $asm1]/*[local-name()='dependentAssembly']/*[local-name()='assemblyIdentity' and @name='Microsoft.Windows.Common-Controls']"
+check_manifest "Common Controls version" "$controls/@version" 6.0.0.0
+check_manifest "Common Controls key" "$controls/@publicKeyToken" 6595b64144ccf1df
