@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 TAlignLayout::TAlignLayout(QWidget* parent) : QLayout(parent)
 {
@@ -102,6 +105,17 @@ QAccessibleInterface* ControlAccessibility(const QString& /*className*/, QObject
     return nullptr;
 }
 
+// A window's outer rectangle `outer` (device-independent pixels, with the
+// window's `frame`) in the screen's pixels, where Qt will put it: a window
+// that exists is placed by its client area, with the window system's own
+// frame around it; one that does not yet has no frame.
+QRect InScreenPixels(const QRect& outer, const QMargins& frame, QWindow* window, QScreen* screen)
+{
+    if (!window || !window->handle())
+        return QHighDpi::toNativePixels(outer, screen);
+    return QHighDpi::toNativeWindowGeometry(outer.marginsRemoved(frame), window).marginsAdded(window->handle()->frameMargins());
+}
+
 } // namespace
 
 TForm::TForm() : layout_(new TAlignLayout(this))
@@ -161,7 +175,14 @@ void TForm::FitToScreen()
     QScreen* target = placeable ? QGuiApplication::screenAt(outer.topLeft()) : nullptr;
     if (!target)
         target = screen();
-    const QRect fitted = FitFrameToArea(outer, target->availableGeometry(), placeable);
+    const QRect available = target->availableGeometry();
+    QRect fitted = FitFrameToArea(outer, available, placeable);
+    if (placeable) {
+        const QMargins overhang = OverhangOfArea(InScreenPixels(fitted, frame, window, target),
+                                                 target->handle()->availableGeometry(), target->devicePixelRatio());
+        if (!overhang.isNull())
+            fitted = FitFrameToArea(outer, available.marginsRemoved(overhang), placeable);
+    }
     fittedFrame_ = frame;
     if (fitted == outer)
         return;
