@@ -30,6 +30,12 @@ if(WIN32)
     set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
     set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
     set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+    # The installer's manifest says it draws at the system's DPI (NSIS's
+    # ManifestDPIAware), so that Windows does not stretch its pages into a
+    # blur at 150 %. NSIS 3.08 marks its per-monitor setting
+    # (ManifestDPIAwareness) experimental; an installer's pages are open
+    # for a minute, on the monitor it starts on.
+    set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
     # The same zip and installer whoever makes them: see these scripts.
     set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/NsisStaging.cmake)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipOrder.cmake)

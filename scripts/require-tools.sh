@@ -12,6 +12,8 @@ for tool in "$@"; do
         xwininfo | xprop) package=x11-utils ;;
         import | convert) package=imagemagick ;;
         strings) package=binutils ;;
+        wrestool) package=icoutils ;;
+        xmllint) package=libxml2-utils ;;
         *) package=$tool ;;
     esac
     echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2

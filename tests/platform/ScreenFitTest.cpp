@@ -51,4 +51,43 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"UnplaceableShrinksOnly", Window, {0, 0, 800, 600}, false, {412, 206, 581, 600}}),
     [](const testing::TestParamInfo<FitCase>& row) { return row.param.name; });
 
+void PrintTo(const QMargins& margins, std::ostream* out)
+{
+    *out << margins.left() << ',' << margins.top() << ',' << margins.right() << ',' << margins.bottom();
+}
+
+struct OverhangCase {
+    const char* name;
+    QRect placed;
+    QRect area;
+    qreal scale;
+    QMargins expected;
+};
+
+void PrintTo(const OverhangCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class OverhangOfAreaTest : public testing::TestWithParam<OverhangCase> {};
+
+TEST_P(OverhangOfAreaTest, DeviceIndependentPixelsThatCoverThePixelsPast)
+{
+    const OverhangCase& c = GetParam();
+    EXPECT_EQ(OverhangOfArea(c.placed, c.area, c.scale), c.expected);
+}
+
+// The window as it was placed at 150 % on a 1366 x 768 screen and on a 1920
+// x 1080 one, its client area's 866 pixels ending at 1367, and its 920 at
+// 1081; at 200 % on 1920 x 1080, flush with both edges.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, OverhangOfAreaTest,
+    testing::Values(OverhangCase{"OnePastTheRightAt150Percent", {501, 0, 866, 768}, {0, 0, 1366, 768}, 1.5, {0, 0, 1, 0}},
+                    OverhangCase{"OnePastTheBottomAt150Percent", {618, 128, 866, 953}, {0, 0, 1920, 1080}, 1.5, {0, 0, 0, 1}},
+                    OverhangCase{"FlushWithTheEdgesAt200Percent", {766, 0, 1154, 1080}, {0, 0, 1920, 1080}, 2.0, {}},
+                    OverhangCase{"WithinTheArea", {412, 133, 581, 635}, {0, 0, 1366, 768}, 1.0, {}},
+                    OverhangCase{"ThreePastAt150PercentIsTwoToTakeOff", {503, 0, 866, 768}, {0, 0, 1366, 768}, 1.5, {0, 0, 2, 0}},
+                    OverhangCase{"PastTheLeftAndTopOfAnAreaBelowAPanel", {-1, 39, 866, 729}, {0, 40, 1366, 728}, 1.5, {1, 1, 0, 0}}),
+    [](const testing::TestParamInfo<OverhangCase>& row) { return row.param.name; });
+
 } // namespace

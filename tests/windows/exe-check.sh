@@ -50,25 +50,8 @@ stamp=$(od --endian=little -An -tu4 -j$((pe_header + 8)) -N4 "$exe" | tr -d ' ')
 [ "$stamp" = 0 ] || fail "the PE header carries a time stamp, $(date -u -d @"$stamp")"
 echo "PASS: no link time in the PE header"
 
-# The manifest Windows reads at start: resource 1 of type 24 (RT_MANIFEST).
-manifest=$(mktemp)
-trap 'rm -f "$manifest"' EXIT
-wrestool -x --raw --type=24 --name=1 "$exe" >"$manifest"
-[ -s "$manifest" ] || fail "no manifest resource (type 24, name 1): $resources"
-xmllint --noout "$manifest" || fail "the manifest is not well-formed XML"
-# Each entry's value, found by its element's local name and namespace, as
-# Windows finds it.
-check_manifest() {
-    description=$1
-    xpath=$2
-    expected=$3
-    value=$(xmllint --xpath "string($xpath)" "$manifest")
-    [ "$value" = "$expected" ] || fail "the manifest's $description is '$value', not '$expected'"
-    echo "PASS: manifest: $description $expected"
-}
-asm1='namespace-uri()="urn:schemas-microsoft-com:asm.v1"'
-asm3='namespace-uri()="urn:schemas-microsoft-com:asm.v3"'
-settings2016='namespace-uri()="http://schemas.microsoft.com/SMI/2016/WindowsSettings"'
+. "$(dirname "$0")/manifest.sh"
+read_manifest "$exe"
 check_manifest "execution level" "//*[local-name()='requestedExecutionLevel' and $asm3]/@level" asInvoker
 check_manifest "UI access" "//*[local-name()='requestedExecutionLevel' and $asm3]/@uiAccess" false
 # Windows 10 and 11 share one id.
@@ -78,7 +61,7 @@ check_manifest "supported system (Windows 10 and 11)" \
 check_manifest "DPI awareness" "//*[local-name()='dpiAwareness' and $settings2016]" PerMonitorV2
 # What systems before Windows 10 1607, which know no dpiAwareness, read.
 check_manifest "DPI awareness before Windows 10 1607" \
-    "//*[local-name()='dpiAware' and namespace-uri()='http://schemas.microsoft.com/SMI/2005/WindowsSettings']" true/pm
+    "//*[local-name()='dpiAware' and $settings2005]" true/pm
 check_manifest "long path awareness" "//*[local-name()='longPathAware' and $settings2016]" true
 controls="//*[local-name()='dependency' and $asm1]/*[local-name()='dependentAssembly']/*[local-name()='assemblyIdentity' and @name='Microsoft.Windows.Common-Controls']"
 check_manifest "Common Controls version" "$controls/@version" 6.0.0.0

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs the Windows installer silently under Wine, in a Wine prefix of its
+# Reads the Windows installer's manifest, which says it draws at the
+# system's DPI. Runs the installer silently under Wine, in a Wine prefix of its
 # own, in both its modes: for all users (/S /AllUsers, into Program Files)
 # and for the person alone (/S /CurrentUser, into their own Programs folder,
 # and into one chosen with /D=). For each it checks what was installed (the
@@ -18,12 +19,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../../scripts"
 installer=$(realpath "$1")
 shots=${2:-}
-"$scripts/require-tools.sh" xdotool strings ${shots:+import}
+"$scripts/require-tools.sh" xdotool strings wrestool xmllint ${shots:+import}
 [ -f "$installer" ] || { echo "FAIL: no installer $installer (the workflow's package step makes it)"; exit 1; }
 version=$(basename "$installer" | sed -n 's/^KeyCompare-\(.*\)-win64\.exe$/\1/p')
 [ -n "$version" ] || { echo "FAIL: $installer is not named KeyCompare-VERSION-win64.exe"; exit 1; }
 . "$here/wine-prefix.sh"
 . "$here/../display/helpers.sh"
+. "$here/manifest.sh"
+
+# Drawn at the system's DPI, not stretched by Windows.
+read_manifest "$installer"
+check_manifest "DPI awareness" "//*[local-name()='dpiAware' and $settings2005]" true
 
 # Runs a Windows program and waits until it and all it started have ended,
 # as the uninstaller hands its work to a copy of itself.
