@@ -4,10 +4,15 @@
 
 #include <ostream>
 
-// Printed by name so that a failing case shows the rectangles.
+// Printed by name so that a failing case shows the rectangles and margins.
 void PrintTo(const QRect& rect, std::ostream* out)
 {
     *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
+
+void PrintTo(const QMargins& margins, std::ostream* out)
+{
+    *out << margins.left() << ',' << margins.top() << ',' << margins.right() << ',' << margins.bottom();
 }
 
 namespace {
@@ -50,11 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{"UnplaceableKeepsPlaceAndFittingSize", Window, {0, 0, 1366, 768}, false, Window},
                     FitCase{"UnplaceableShrinksOnly", Window, {0, 0, 800, 600}, false, {412, 206, 581, 600}}),
     [](const testing::TestParamInfo<FitCase>& row) { return row.param.name; });
-
-void PrintTo(const QMargins& margins, std::ostream* out)
-{
-    *out << margins.left() << ',' << margins.top() << ',' << margins.right() << ',' << margins.bottom();
-}
 
 struct OverhangCase {
     const char* name;
