@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTest>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 class ScreenFitTest : public QObject {
     Q_OBJECT
@@ -52,11 +54,14 @@ void ScreenFitTest::opensWithinTheScreen_data()
     QTest::addColumn<QSize>("client");
 
     // Given: the frame's corner at 412, 206 and a client area of 577 x 613,
-    // in a frame of 2 device pixels, which is 1 pixel at scale 1.5.
+    // in a frame of 2 device pixels, which is 1 pixel at scale 1.5. At 1.5
+    // the window ends at the screen's last device pixel, one pixel short of
+    // the last device-independent one, which Qt rounds up from 1079.5 and
+    // 1279.5 device pixels.
     QTest::newRow("1920x1080 at 1: unchanged") << QSize(1920, 1080) << 1.0 << QRect(412, 206, 581, 617) << QSize(577, 613);
     QTest::newRow("1366x768 at 1: moved up") << QSize(1366, 768) << 1.0 << QRect(412, 151, 581, 617) << QSize(577, 613);
-    QTest::newRow("1920x1080 at 1.5: moved up") << QSize(1920, 1080) << 1.5 << QRect(412, 105, 579, 615) << QSize(577, 613);
-    QTest::newRow("1280x720 at 1.5: moved and shrunk") << QSize(1280, 720) << 1.5 << QRect(274, 0, 579, 480) << QSize(577, 478);
+    QTest::newRow("1920x1080 at 1.5: moved up") << QSize(1920, 1080) << 1.5 << QRect(412, 104, 579, 615) << QSize(577, 613);
+    QTest::newRow("1280x720 at 1.5: moved and shrunk") << QSize(1280, 720) << 1.5 << QRect(273, 0, 579, 479) << QSize(577, 477);
     QTest::newRow("800x600 at 1: moved and shrunk") << QSize(800, 600) << 1.0 << QRect(219, 0, 581, 600) << QSize(577, 596);
 }
 
@@ -71,6 +76,12 @@ void ScreenFitTest::opensWithinTheScreen()
 
     QCOMPARE(Form1->frameGeometry(), frame);
     QCOMPARE(Form1->size(), client);
+    // In the screen's own pixels, as the platform places it.
+    const QPlatformWindow* window = Form1->windowHandle()->handle();
+    const QRect pixels = window->geometry().marginsAdded(window->frameMargins());
+    const QRect availablePixels = QGuiApplication::primaryScreen()->handle()->availableGeometry();
+    QVERIFY2(availablePixels.contains(pixels), qPrintable(QStringLiteral("%1,%2 %3x%4 in the screen's pixels")
+                                                             .arg(pixels.x()).arg(pixels.y()).arg(pixels.width()).arg(pixels.height())));
     // The layout follows: the bar along the bottom, the left views at their
     // widths, the right one in the rest, the buttons at their places.
     const int viewHeight = client.height() - 41;
