@@ -5,8 +5,10 @@
 # variables below), as Windows finds it.
 asm1='namespace-uri()="urn:schemas-microsoft-com:asm.v1"'
 asm3='namespace-uri()="urn:schemas-microsoft-com:asm.v3"'
-settings2005='namespace-uri()="http://schemas.microsoft.com/SMI/2005/WindowsSettings"'
-settings2016='namespace-uri()="http://schemas.microsoft.com/SMI/2016/WindowsSettings"'
+# The two settings namespaces differ only in their year; each is matched by
+# the end that tells them apart.
+settings2005='contains(namespace-uri(), "/SMI/2005/WindowsSettings")'
+settings2016='contains(namespace-uri(), "/SMI/2016/WindowsSettings")'
 
 read_manifest() {
     manifest=$(wrestool -x --raw --type=24 --name=1 "$1")
