@@ -48,6 +48,15 @@ if(WIN32)
     # for all users or for one, its Start-menu entry, its Apps & features
     # entry and upgrades.
     set(CPACK_MODULE_PATH "${PROJECT_SOURCE_DIR}/data/windows")
+    # The exact source tree, beside the zip and the installer, for whoever
+    # relinks the executable with a Qt of their own (its THIRD-PARTY.txt says
+    # how): cpack's source package (the package preset windows-source), the
+    # source folder without the builds and the git history.
+    set(KEYCOMPARE_SOURCE_PACKAGE KeyCompare-${PROJECT_VERSION}-source)
+    set(CPACK_SOURCE_PACKAGE_FILE_NAME ${KEYCOMPARE_SOURCE_PACKAGE})
+    set(CPACK_SOURCE_GENERATOR TXZ)
+    string(REGEX REPLACE "([][+.*?()^$|{}])" "\\\\\\1" source_pattern "${PROJECT_SOURCE_DIR}")
+    set(CPACK_SOURCE_IGNORE_FILES "^${source_pattern}/build/" "^${source_pattern}/\\.git(/|$)")
     include(cmake/WindowsSigning.cmake)
     include(CPack)
     return()

@@ -30,18 +30,29 @@ vector_flags="-Wa,-muse-unaligned-vector-move"
 
 # Qt Core, Gui, Widgets and Test with the Windows, offscreen and minimal
 # platform plugins, small and quick to build: optimised for size, without
-# the modules and the widgets the program does not use, and without the
-# Direct2D platform plugin (Direct 2D 1.1), which would build the Windows
-# plugin a second time; Direct 2D itself stays, since Qt 6.4's Windows
-# plugin needs the DirectWrite font database that comes with it. Debian's
-# source lacks wintab, hence no tablet events.
+# the modules, widgets and Gui features the program does not use (item
+# widgets and tables, completers, style sheets, Markdown, PDF, the GIF and
+# ICO readers), and without the Direct2D platform plugin (Direct 2D 1.1),
+# which would build the Windows plugin a second time; Direct 2D itself
+# stays, since Qt 6.4's Windows plugin needs the DirectWrite font database
+# that comes with it. Menus stay for the text views' context menus, and
+# HarfBuzz for shaping names in scripts that need it, in the error box and
+# the caption; main windows and menu bars stay since Qt 6.4.2's Widgets does
+# not build without them (compat/removed_api.cpp includes their headers
+# unconditionally). Without its built-in MIME database (GPL-2.0-or-later
+# data) Qt reads the system's, which Windows does not have; nothing in the
+# program looks up MIME types. Debian's source lacks wintab, hence no tablet
+# events.
 qt_options="-xplatform win32-g++ -static -static-runtime -release -optimize-size -nomake examples -nomake tests
  -no-opengl -no-dbus -no-icu -no-zstd -no-pkg-config -no-openssl -no-fontconfig -no-libjpeg
  -qt-libpng -qt-zlib -qt-pcre -qt-freetype -qt-harfbuzz -no-feature-sql -no-feature-network
  -no-feature-xml -no-feature-concurrent -no-feature-printsupport -no-feature-tabletevent
  -no-feature-vulkan -no-feature-direct2d1_1 -no-feature-graphicsview -no-feature-mdiarea
  -no-feature-calendarwidget -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard
- -no-feature-textodfwriter"
+ -no-feature-textodfwriter -no-feature-mimetype-database -no-feature-tableview
+ -no-feature-tablewidget -no-feature-treewidget -no-feature-listwidget -no-feature-completer
+ -no-feature-style-stylesheet -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+ -no-feature-pdf -no-feature-gif -no-feature-ico"
 hwy_options="-DCMAKE_CXX_FLAGS=$vector_flags -DBUILD_SHARED_LIBS=OFF -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_CONTRIB=OFF -DHWY_ENABLE_INSTALL=ON"
 gtest_options="-DCMAKE_CXX_FLAGS=$vector_flags -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON"
 
@@ -99,16 +110,12 @@ build_qt() (
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(uname -m)-linux-gnu/cmake"
     cmake --build . --parallel "$jobs"
     cmake --install .
-    # The licences the executable has to carry: Qt's own, and those of the
-    # libraries it bundles that this build compiles in.
+    # Qt's own licences, and the records from which the Windows build names
+    # the parts of Qt linked into the executable, with their licences.
     licences="$prefix/share/licenses/qt"
     mkdir -p "$licences"
     cp "$src/LICENSES/LGPL-3.0-only.txt" "$src/LICENSES/GPL-3.0-only.txt" "$licences/"
-    for library in blake2 double-conversion easing freetype harfbuzz-ng icc libpng md4 md4c md5 pcre2 rfc6234 sha1 sha3 tinycbor zlib; do
-        mkdir -p "$licences/3rdparty/$library"
-        find "$src/src/3rdparty/$library" -maxdepth 1 -type f \( -iname '*licen[cs]e*' -o -iname 'copying*' -o -name qt_attribution.json \) \
-            -exec cp {} "$licences/3rdparty/$library/" \;
-    done
+    "$here/qt-provenance.sh" . "$src" "$prefix/share/qt-provenance"
 )
 
 build_cmake_project() (
