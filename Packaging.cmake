@@ -36,9 +36,10 @@ if(WIN32)
     # (ManifestDPIAwareness) experimental; an installer's pages are open
     # for a minute, on the monitor it starts on.
     set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-    # The same zip and installer whoever makes them: see these scripts.
+    # The same zip, installer and source archive whoever makes them: see
+    # these scripts.
     set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/NsisStaging.cmake)
-    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipOrder.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipOrder.cmake ${PROJECT_SOURCE_DIR}/cmake/SourceArchive.cmake)
     # A 64-bit installer for a 64-bit program: NSIS's default is a 32-bit
     # one, which 64-bit Wine cannot run. The template takes this variable's
     # lines near its top, before anything is compiled; CPack's arguments to

@@ -15,6 +15,9 @@ case $(umask) in
     0002 | 002) mask=${4:-0022} ;;
     *) mask=${4:-0002} ;;
 esac
+# The source archive (TXZ) is the one package of CPack's source configuration.
+config=CPackConfig.cmake
+[ "$generator" = TXZ ] && config=CPackSourceConfig.cmake
 "$(dirname "$0")/require-tools.sh" faketime
 # The new package is made on a memory file system where there is one with
 # room for it, whose folders list their files in another order than a
@@ -25,7 +28,7 @@ work=""
 trap 'rm -rf "$work"' EXIT
 
 how="under umask $mask, in another folder and time zone and an hour later"
-again=$(cd "$build" && umask "$mask" && TZ=Pacific/Kiritimati faketime -f +1h cpack -G "$generator" -B "$work" |
+again=$(cd "$build" && umask "$mask" && TZ=Pacific/Kiritimati faketime -f +1h cpack --config "$config" -G "$generator" -B "$work" |
     sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
 [ -f "$again" ] || { echo "FAIL: cpack -G $generator made no package"; exit 1; }
 if ! cmp "$package" "$again"; then

@@ -68,7 +68,7 @@ check_install() {
     menu=$3
     installed=$(unix_path "$folder")
     for file in KeyCompare.exe Uninstall.exe LICENSE.txt README.txt THIRD-PARTY.txt licences/qt/LGPL-3.0-only.txt \
-        licences/qt/GPL-3.0-only.txt licences/highway/LICENSE licences/mingw-w64/copyright; do
+        licences/qt/GPL-3.0-only.txt licences/highway/LICENSE licences/mingw-w64/copyright licences/gcc/copyright; do
         [ -f "$installed/$file" ] || fail "the installer for $mode did not install $file into $folder"
     done
     copies=$(find "$KEYCOMPARE_WINEPREFIX/drive_c" -name KeyCompare.exe | wc -l)
