@@ -31,26 +31,26 @@ vector_flags="-Wa,-muse-unaligned-vector-move"
 # Qt Core, Gui, Widgets and Test with the Windows, offscreen and minimal
 # platform plugins, small and quick to build: optimised for size, without
 # the modules, widgets and Gui features the program does not use (item
-# widgets and tables, completers, style sheets, Markdown, PDF, the GIF and
-# ICO readers), and without the Direct2D platform plugin (Direct 2D 1.1),
-# which would build the Windows plugin a second time; Direct 2D itself
-# stays, since Qt 6.4's Windows plugin needs the DirectWrite font database
-# that comes with it. Menus stay for the text views' context menus, and
-# HarfBuzz for shaping names in scripts that need it, in the error box and
-# the caption; main windows and menu bars stay since Qt 6.4.2's Widgets does
-# not build without them (compat/removed_api.cpp includes their headers
-# unconditionally). Without its built-in MIME database (GPL-2.0-or-later
-# data) Qt reads the system's, which Windows does not have; nothing in the
-# program looks up MIME types. Debian's source lacks wintab, hence no tablet
-# events.
+# widgets, completers, style sheets, Markdown, PDF, the GIF and ICO
+# readers), and without the Direct2D platform plugin (Direct 2D 1.1), which
+# would build the Windows plugin a second time; Direct 2D itself stays,
+# since Qt 6.4's Windows plugin needs the DirectWrite font database that
+# comes with it. Menus stay for the text views' context menus, and HarfBuzz
+# for shaping names in scripts that need it, in the error box and the
+# caption. Qt 6.4.2 does not build without main windows, menu bars
+# (widgets/compat/removed_api.cpp includes their headers) or table views
+# (the Windows Vista style casts to QTableView), so they stay too. Without
+# its built-in MIME database (GPL-2.0-or-later data) Qt reads the system's,
+# which Windows does not have; nothing in the program looks up MIME types.
+# Debian's source lacks wintab, hence no tablet events.
 qt_options="-xplatform win32-g++ -static -static-runtime -release -optimize-size -nomake examples -nomake tests
  -no-opengl -no-dbus -no-icu -no-zstd -no-pkg-config -no-openssl -no-fontconfig -no-libjpeg
  -qt-libpng -qt-zlib -qt-pcre -qt-freetype -qt-harfbuzz -no-feature-sql -no-feature-network
  -no-feature-xml -no-feature-concurrent -no-feature-printsupport -no-feature-tabletevent
  -no-feature-vulkan -no-feature-direct2d1_1 -no-feature-graphicsview -no-feature-mdiarea
  -no-feature-calendarwidget -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard
- -no-feature-textodfwriter -no-feature-mimetype-database -no-feature-tableview
- -no-feature-tablewidget -no-feature-treewidget -no-feature-listwidget -no-feature-completer
+ -no-feature-textodfwriter -no-feature-mimetype-database -no-feature-tablewidget
+ -no-feature-treewidget -no-feature-listwidget -no-feature-completer
  -no-feature-style-stylesheet -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
  -no-feature-pdf -no-feature-gif -no-feature-ico"
 hwy_options="-DCMAKE_CXX_FLAGS=$vector_flags -DBUILD_SHARED_LIBS=OFF -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_CONTRIB=OFF -DHWY_ENABLE_INSTALL=ON"
@@ -100,21 +100,22 @@ component() {
     ln -sfn "$prefix" "$cache/next/$name"
 }
 
+# The build functions run as the condition of an if, where the shell does
+# not stop at a failed command: each step runs only when the one before it
+# succeeded, and the function's status is that of the first that failed.
 build_qt() (
     src=$1 build=$2 prefix=$3 options=$4
-    mkdir -p "$build"
-    cd "$build"
+    mkdir -p "$build" && cd "$build" &&
     # shellcheck disable=SC2086
     "$src/configure" -prefix "$prefix" $options -qt-host-path /usr -- -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(uname -m)-linux-gnu/cmake"
-    cmake --build . --parallel "$jobs"
-    cmake --install .
+        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(uname -m)-linux-gnu/cmake" &&
+    cmake --build . --parallel "$jobs" &&
+    cmake --install . &&
     # Qt's own licences, and the records from which the Windows build names
     # the parts of Qt linked into the executable, with their licences.
-    licences="$prefix/share/licenses/qt"
-    mkdir -p "$licences"
-    cp "$src/LICENSES/LGPL-3.0-only.txt" "$src/LICENSES/GPL-3.0-only.txt" "$licences/"
+    mkdir -p "$prefix/share/licenses/qt" &&
+    cp "$src/LICENSES/LGPL-3.0-only.txt" "$src/LICENSES/GPL-3.0-only.txt" "$prefix/share/licenses/qt/" &&
     "$here/qt-provenance.sh" . "$src" "$prefix/share/qt-provenance"
 )
 
@@ -122,10 +123,10 @@ build_cmake_project() (
     src=$1 build=$2 prefix=$3 options=$4
     # shellcheck disable=SC2086
     cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" $options
-    cmake --build "$build" --parallel "$jobs"
-    cmake --install "$build"
-    mkdir -p "$prefix/share/licenses"
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" $options &&
+    cmake --build "$build" --parallel "$jobs" &&
+    cmake --install "$build" &&
+    mkdir -p "$prefix/share/licenses" &&
     cp "$src/LICENSE" "$prefix/share/licenses/"
 )
 

@@ -23,7 +23,7 @@ mkdir "$work/zip"
 top=$(find "$work/zip" -mindepth 1 -maxdepth 1 -type d)
 notes=$(tr -d '\r' <"$top/THIRD-PARTY.txt")
 
-named=$(echo "$notes" | grep -o 'licences/[^ ),]*' | sed 's/\.$//' | sort -u)
+named=$(echo "$notes" | grep -o 'licences/[^ ),;]*' | sed 's/\.$//' | sort -u)
 shipped=$(cd "$top" && find licences -type f | sort)
 [ -n "$shipped" ] || fail "the zip carries no licence files"
 missing=$(echo "$named" | grep -vxF "$shipped" || true)
@@ -35,9 +35,10 @@ for file in $shipped; do
 done
 echo "PASS: THIRD-PARTY.txt names each of the zip's $(echo "$shipped" | wc -l) licence files, and only those"
 
-# The parts list: each entry is its name, then its licence on the next line.
-parts=$(echo "$notes" | sed -n '/These parts of it are linked/,/^  Relinking/p')
-for part in "Unicode Character Database" "Unicode Common Locale Data Repository" "Freetype 2" "HarfBuzz" "PCRE2" "zlib"; do
+# The parts list, between its heading and the relinking steps: each part is
+# its name, then its licence on the next line.
+parts=$(echo "$notes" | sed -n "/that holds its licence's text:/,/^  Relinking/p" | sed '1d;$d')
+for part in "Unicode Character Database" "Unicode Common Locale Data Repository" "Freetype 2" "HarfBuzz" "PCRE2" "Data Compression Library (zlib)"; do
     echo "$parts" | grep -q "^  $part" || fail "THIRD-PARTY.txt does not list $part among the parts of Qt"
 done
 count=$(echo "$parts" | grep -c '^  [^ ]')
