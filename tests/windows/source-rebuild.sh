@@ -15,7 +15,7 @@ cd "$work"
 tar -xJf "$archive"
 cd "$(basename "$archive" .tar.xz)"
 if ! { cmake --preset windows -DKEYCOMPARE_WINDOWS_PREFIX="$prefix" &&
-    cmake --build build/windows --target KeyCompare --parallel "$(nproc)"; } >"$work/build.log" 2>    cmake --build build/windows --target KeyCompare; } >"$work/build.log" 2>&1; then1; then
+    cmake --build build/windows --target KeyCompare --parallel "$(nproc)"; } >"$work/build.log" 2>&1; then
     tail -n 30 "$work/build.log"
     echo "FAIL: the source archive $(basename "$archive") does not build KeyCompare.exe"
     exit 1
