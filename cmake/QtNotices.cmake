@@ -4,8 +4,8 @@
 # the Qt build's records (scripts/qt-provenance.sh) tell which object files
 # were compiled from which of those parts, and the linker's map tells which
 # object files the executable holds. A part counts as linked when one of its
-# files went into an object that is: an entry's "Files", else its "Path",
-# else its whole folder.
+# files (an entry's "Files", else its "Path", else its whole folder) went
+# into an object the executable holds.
 # Usage: cmake -DMAP=... -DPROVENANCE=... -DTEMPLATE=... -DOUTPUT=...
 #        -DLICENCES=... -P QtNotices.cmake
 # TEMPLATE is the notes' text with the line %QT_PARTS% where the list goes;
