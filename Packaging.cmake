@@ -52,7 +52,8 @@ if(WIN32)
     # The exact source tree, beside the zip and the installer, for whoever
     # relinks the executable with a Qt of their own (its THIRD-PARTY.txt says
     # how): cpack's source package (the package preset windows-source), the
-    # source folder without the builds and the git history.
+    # commit's tracked files, or in sources without their git history the
+    # source folder without the builds (see cmake/SourceArchive.cmake).
     set(KEYCOMPARE_SOURCE_PACKAGE KeyCompare-${PROJECT_VERSION}-source)
     set(CPACK_SOURCE_PACKAGE_FILE_NAME ${KEYCOMPARE_SOURCE_PACKAGE})
     set(CPACK_SOURCE_GENERATOR TXZ)

@@ -8,14 +8,10 @@
 # so they are written in UTC whatever the packager's time zone.
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     set(epoch ${CPACK_KEYCOMPARE_RELEASE_EPOCH})
-    # The history must be the source tree's own, not that of a repository
-    # the sources were unpacked in; and git refuses a clone of another user
-    # unless told it is safe, which would give that packager the other date.
-    execute_process(COMMAND git -c safe.directory=* -C ${CPACK_KEYCOMPARE_SOURCE_DIR} rev-parse --show-toplevel
-                    RESULT_VARIABLE failed OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    file(REAL_PATH ${CPACK_KEYCOMPARE_SOURCE_DIR} sources)
-    if(NOT failed AND top STREQUAL sources)
-        execute_process(COMMAND git -c safe.directory=* -C ${sources} log -1 --format=%ct
+    include(${CMAKE_CURRENT_LIST_DIR}/SourceCheckout.cmake)
+    keycompare_source_checkout(${CPACK_KEYCOMPARE_SOURCE_DIR} checkout)
+    if(checkout)
+        execute_process(COMMAND git -c safe.directory=* -C ${checkout} log -1 --format=%ct
                         OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     endif()
     set(ENV{SOURCE_DATE_EPOCH} ${epoch})

@@ -3,6 +3,9 @@
 # would: under UMASK, another than PACKAGE was made under, in another time
 # zone, with the clock an hour on, in another folder; and checks that the
 # new package has the very bytes of PACKAGE, made from the same tree before.
+# The source archive (TXZ) is made again from a used checkout: one with an
+# untracked folder and file in it, as another build folder and a log are,
+# which it must not take in.
 # Without UMASK, it is the one of 0022 and 0002 that is not this shell's,
 # for a PACKAGE made from the same shell. A package that differs is kept in
 # the build's artifacts folder, for diffoscope to show where.
@@ -25,9 +28,22 @@ config=CPackConfig.cmake
 work=""
 [ -w /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 262144 ] && work=$(mktemp -d -p /dev/shm)
 [ -n "$work" ] || work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+folder=""
+file=""
+trap 'rm -rf "$work" "$folder" "$file"' EXIT
 
 how="under umask $mask, in another folder and time zone and an hour later"
+if [ "$generator" = TXZ ]; then
+    sources=$(sed -n 's/^set(CPACK_KEYCOMPARE_SOURCE_DIR "\(.*\)")$/\1/p' "$build/$config")
+    # Sources without their git history are packed as they are, litter and all.
+    if [ "$(git -c safe.directory='*' -C "$sources" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$sources")" ]; then
+        folder=$(mktemp -d -p "$sources" build-other.XXXXXX)
+        file=$(mktemp -p "$sources" packaging.XXXXXX.log)
+        echo "CMAKE_HOME_DIRECTORY:INTERNAL=$sources" >"$folder/CMakeCache.txt"
+        echo "a log beside the sources" >"$file"
+        how="$how, from sources with an untracked folder and file in them"
+    fi
+fi
 again=$(cd "$build" && umask "$mask" && TZ=Pacific/Kiritimati faketime -f +1h cpack --config "$config" -G "$generator" -B "$work" |
     sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
 [ -f "$again" ] || { echo "FAIL: cpack -G $generator made no package"; exit 1; }

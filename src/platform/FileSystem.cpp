@@ -58,6 +58,14 @@ bool WriteAndReplace(const QString& path, const QByteArray& bytes)
     // Unbuffered: with a buffer, a failing final flush is not reported by
     // commit() in this Qt version, and an empty file would replace the old one.
     QSaveFile file(path);
+    // A folder may forbid new files while the file in it may be written (a
+    // folder of another user's that shares the file): where the temporary
+    // file beside it is refused for lack of permission, the file is
+    // truncated and written in place, as a plain write would, and a failing
+    // write leaves it partly written. Everywhere else the write stays
+    // atomic. Qt falls back so on POSIX only; on Windows it writes in place
+    // only to an alternate data stream ("name:stream").
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Exception(QStringLiteral("Cannot create file %1").arg(path));
     if (file.write(bytes) != bytes.size())

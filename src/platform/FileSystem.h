@@ -20,6 +20,7 @@ FileText ReadTextFile(const QString& path, std::size_t capacity);
 // Replaces `path` with `bytes` only once all of them are written and
 // flushed, so a failed write leaves any earlier file as it was; on Windows
 // a file that another program holds open for a moment is replaced once it
-// lets go, within about a second. Raises "Cannot create file <path>" or
-// "Stream write error".
+// lets go, within about a second. On POSIX, in a folder that forbids new
+// files, a `path` that may be written is written in place instead. Raises
+// "Cannot create file <path>" or "Stream write error".
 void WriteFileReplacing(const QString& path, const QByteArray& bytes);

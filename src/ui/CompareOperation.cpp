@@ -61,9 +61,10 @@ void ReportResult()
 }
 
 // Keeps a button disabled for as long as it lives. However the operation
-// ends, its button comes back: an error that ends it early (a worker thread
-// that cannot start, an error from the kernel) goes to the message box once
-// the click handler has returned, and the person must be able to try again.
+// ends, its button comes back: an error that ends it early (no memory for
+// the records computed ahead, an error from the kernel) goes to the message
+// box once the click handler has returned, and the person must be able to
+// try again.
 class DisabledWhileRunning {
 public:
     explicit DisabledWhileRunning(TButton& button) : button_(button) { button_.setEnabled(false); }

@@ -8,6 +8,16 @@
 #include <stdexcept>
 #include <vector>
 
+#ifndef _WIN32
+#include "ThreadLimit.h"
+#include "UnprivilegedUser.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#endif
+
 namespace {
 
 // The first full agreement of the table, late in its row: a caller that
@@ -99,6 +109,58 @@ TEST_F(RowPipelineTest, DestroyedWithoutAnyRowAsked)
     scanner.scanRows(0, 1, &expected);
     ExpectSameRecords(expected, again.records(0), 0);
 }
+
+#ifndef _WIN32
+// Where the system lets it start only some of its workers, or none (a
+// thread limit, RLIMIT_NPROC, in a child process under a user of its own):
+// the same records, over every block the rows cross, and no more threads.
+class RowPipelineThreadLimitTest : public RowPipelineTest, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(RowPipelineThreadLimitTest, GivesTheSameRecordsWithTheThreadsItGets)
+{
+    const unsigned newThreads = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a user of its own, which root can take";
+    if (newThreads >= std::thread::hardware_concurrency())
+        GTEST_SKIP() << "the pipeline starts no more workers than this processor has threads";
+    RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
+    scanner.prepare();
+    const std::vector<unsigned> rows = AskedRows();
+    std::vector<RowRecords> expected(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        scanner.scanRows(rows[i], 1, &expected[i]);
+
+    // The child reports what went wrong by its exit code and a line.
+    EXPECT_EXIT(
+        {
+            const UnprivilegedUser user(UnprivilegedUser::OfItsOwn());
+            const ThreadLimit limit(newThreads);
+            if (!user.active() || !limit.active())
+                std::_Exit(2);
+            const std::size_t threadsBefore = ThreadCount();
+            RowPipeline pipeline(scanner);
+            if (ThreadCount() != threadsBefore + newThreads) {
+                std::fprintf(stderr, "%zu threads started\n", ThreadCount() - threadsBefore);
+                std::_Exit(3);
+            }
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const RowRecords& actual = pipeline.records(rows[i]);
+                if (actual.size != expected[i].size
+                    || std::memcmp(actual.items, expected[i].items, actual.size * sizeof(RowRecord)) != 0) {
+                    std::fprintf(stderr, "row %u differs\n", rows[i]);
+                    std::_Exit(4);
+                }
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RowPipelineThreadLimitTest, testing::Values(0u, 2u),
+                         [](const testing::TestParamInfo<unsigned>& row) {
+                             return row.param == 0 ? std::string("NoThread") : "Workers" + std::to_string(row.param);
+                         });
+#endif
 
 TEST_F(RowPipelineTest, RejectsGoingBackOrPastTheTable)
 {

@@ -79,7 +79,8 @@ TEST_P(OverhangOfAreaTest, DeviceIndependentPixelsThatCoverThePixelsPast)
 
 // The window as it was placed at 150 % on a 1366 x 768 screen and on a 1920
 // x 1080 one, its client area's 866 pixels ending at 1367, and its 920 at
-// 1081; at 200 % on 1920 x 1080, flush with both edges.
+// 1081; at 200 % on 1920 x 1080, flush with both edges. A window past one
+// edge alone, by a different amount from the others, tells every edge apart.
 INSTANTIATE_TEST_SUITE_P(
     Screens, OverhangOfAreaTest,
     testing::Values(OverhangCase{"OnePastTheRightAt150Percent", {501, 0, 866, 768}, {0, 0, 1366, 768}, 1.5, {0, 0, 1, 0}},
@@ -87,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                     OverhangCase{"FlushWithTheEdgesAt200Percent", {766, 0, 1154, 1080}, {0, 0, 1920, 1080}, 2.0, {}},
                     OverhangCase{"WithinTheArea", {412, 133, 581, 635}, {0, 0, 1366, 768}, 1.0, {}},
                     OverhangCase{"ThreePastAt150PercentIsTwoToTakeOff", {503, 0, 866, 768}, {0, 0, 1366, 768}, 1.5, {0, 0, 2, 0}},
-                    OverhangCase{"PastTheLeftAndTopOfAnAreaBelowAPanel", {-1, 39, 866, 729}, {0, 40, 1366, 728}, 1.5, {1, 1, 0, 0}}),
+                    OverhangCase{"PastTheLeftAndTopOfAnAreaBelowAPanel", {-1, 39, 866, 729}, {0, 40, 1366, 728}, 1.5, {1, 1, 0, 0}},
+                    OverhangCase{"TwoPastTheLeftOnlyAt150Percent", {-2, 0, 866, 768}, {0, 0, 1366, 768}, 1.5, {2, 0, 0, 0}},
+                    OverhangCase{"ThreePastTheTopOfAnAreaBelowAPanelAt200Percent", {300, 37, 866, 700}, {0, 40, 1366, 728}, 2.0, {0, 2, 0, 0}}),
     [](const testing::TestParamInfo<OverhangCase>& row) { return row.param.name; });
 
 } // namespace

@@ -2,7 +2,9 @@
 // and no damage to a result file saved earlier. Real file systems, not mocks:
 // a small tmpfs stands for a full disk and a read-only mount for a folder
 // that cannot be written (as root, permissions alone would not stop it);
-// these need root on Linux and are skipped elsewhere. On Windows another
+// these need root on Linux and are skipped elsewhere, as is a folder of
+// root's that forbids new files to the user the test then runs as (no
+// longer root) while its result file may or may not be written. On Windows another
 // program holds the result file open, with the helper that
 // $KEYCOMPARE_HOLD_OPEN names.
 #include "FormHarness.h"
@@ -15,6 +17,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include "UnprivilegedUser.h"
+
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -52,6 +57,20 @@ private:
     bool mounted_ = false;
 };
 
+// What a save leaves for the person: the messages it showed, then the
+// result file's bytes, if there is one.
+QStringList SaveOutcome(const FormHarness& harness, const QString& path)
+{
+    QStringList outcome;
+    for (const MessageBoxRequest& message : harness.messages)
+        outcome << message.text;
+    if (QFileInfo::exists(path))
+        outcome << QString::fromLatin1(ReadFile(path));
+    return outcome;
+}
+
+const QString CannotCreate = QStringLiteral("Cannot create file keyf.txt.");
+
 void FillResultList(int lines)
 {
     for (int i = 0; i < lines; ++i)
@@ -68,6 +87,8 @@ private slots:
     void keepsResultFileThatIsReadOnly();
     void reportsFolderThatCannotBeWritten();
     void reportsFolderThatVanished();
+    void writesInPlaceWhereFolderForbidsNewFiles_data();
+    void writesInPlaceWhereFolderForbidsNewFiles();
     void keepsEarlierFileWhenDiskIsFull();
     void waitsForFileHeldElsewhere_data();
     void waitsForFileHeldElsewhere();
@@ -99,7 +120,7 @@ void SaveTest::keepsResultFileThatIsReadOnly()
     Form1->Memo3->Lines->Add("typed");
     harness.click(Form1->Button4);
     QCOMPARE(harness.messages.size(), 1u);
-    QCOMPARE(harness.messages[0].text, QStringLiteral("Cannot create file keyf.txt."));
+    QCOMPARE(harness.messages[0].text, CannotCreate);
     QCOMPARE(ReadFile(path), QByteArray("Memo3\r\n"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 }
@@ -115,7 +136,7 @@ void SaveTest::reportsFolderThatCannotBeWritten()
     const QString before = Form1->Memo3->Lines->Text();
     harness.click(Form1->Button4);
     QCOMPARE(harness.messages.size(), 1u);
-    QCOMPARE(harness.messages[0].text, QStringLiteral("Cannot create file keyf.txt."));
+    QCOMPARE(harness.messages[0].text, CannotCreate);
     QCOMPARE(Form1->Memo3->Lines->Text(), before);
     QVERIFY(QDir(mount.path()).isEmpty());
 }
@@ -132,7 +153,66 @@ void SaveTest::reportsFolderThatVanished()
     harness.click(Form1->Button4);
     QDir::setCurrent(QDir::tempPath());
     QCOMPARE(harness.messages.size(), 1u);
-    QCOMPARE(harness.messages[0].text, QStringLiteral("Cannot create file keyf.txt."));
+    QCOMPARE(harness.messages[0].text, CannotCreate);
+}
+
+void SaveTest::writesInPlaceWhereFolderForbidsNewFiles_data()
+{
+    // The mode of the result file there, or none for no file.
+    QTest::addColumn<int>("resultFileMode");
+    QTest::addColumn<bool>("saved");
+    constexpr int NoFile = -1;
+    QTest::newRow("others may write the result file") << 0666 << true;
+    QTest::newRow("only its owner may write the result file") << 0644 << false;
+    QTest::newRow("no result file yet") << NoFile << false;
+}
+
+void SaveTest::writesInPlaceWhereFolderForbidsNewFiles()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, resultFileMode);
+    QFETCH(bool, saved);
+    if (::geteuid() != 0)
+        QSKIP("needs a folder of another user's, which root makes");
+    FormHarness harness;
+    // Root's folder, of mode 0755: the others may enter it but create nothing.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString path = folder.filePath("keyf.txt");
+    const bool fileThere = resultFileMode >= 0;
+    const QByteArray before = "an earlier result\r\n";
+    if (fileThere) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(resultFileMode)), 0);
+    }
+    Form1->Memo3->Lines->Add("typed");
+    QDir::setCurrent(folder.path());
+    {
+        const UnprivilegedUser user;
+        QVERIFY2(user.active(), "cannot run as a user who is not root");
+        harness.click(Form1->Button4);
+    }
+    QDir::setCurrent(QDir::tempPath());
+
+    if (saved)
+        QCOMPARE(SaveOutcome(harness, path), QStringList({"Memo3\r\ntyped\r\n"}));
+    else
+        QCOMPARE(SaveOutcome(harness, path), QStringList({CannotCreate}) + (fileThere ? QStringList({QString::fromLatin1(before)}) : QStringList()));
+    // Nothing beside it, and the file still root's with its mode.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             fileThere ? QStringList({"keyf.txt"}) : QStringList());
+    if (fileThere) {
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_uid, uid_t{0});
+        QCOMPARE(int(status.st_mode & 07777), resultFileMode);
+    }
+#else
+    QSKIP("a folder that forbids new files but lets its files be written is a POSIX arrangement");
+#endif
 }
 
 void SaveTest::keepsEarlierFileWhenDiskIsFull()
@@ -194,14 +274,8 @@ void SaveTest::waitsForFileHeldElsewhere()
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(30000));
     QCOMPARE(holder.exitCode(), 0);
-    if (saved) {
-        QVERIFY(harness.messages.empty());
-        QCOMPARE(ReadFile(path), QByteArray("Memo3\r\ntyped\r\n"));
-    } else {
-        QCOMPARE(harness.messages.size(), 1u);
-        QCOMPARE(harness.messages[0].text, QStringLiteral("Cannot create file keyf.txt."));
-        QCOMPARE(ReadFile(path), QByteArray("Memo3\r\n"));
-    }
+    QCOMPARE(SaveOutcome(harness, path),
+             saved ? QStringList({"Memo3\r\ntyped\r\n"}) : QStringList({CannotCreate, "Memo3\r\n"}));
     // No file of the attempts is left beside it.
     QCOMPARE(QDir(harness.path("")).entryList(QDir::Files | QDir::Hidden), QStringList({"keyf.txt"}));
 }

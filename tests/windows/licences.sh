@@ -5,8 +5,8 @@
 # Core and Qt Gui as well as those of Qt's 3rdparty folder, none of them
 # under the GPL alone; Qt's GPL-only MIME database is not linked; GCC's
 # run-time exception is there in full; and the source archive it names lies
-# beside the zip, with every file of the source tree and no build or git
-# history.
+# beside the zip, with the files the source tree's commit tracks and nothing
+# else (in sources without their git history: every file but the builds).
 # Usage: licences.sh PACKAGE.zip KeyCompare.exe SOURCE-DIR
 set -eu
 zip=$1
@@ -61,12 +61,18 @@ echo "PASS: the GCC Runtime Library Exception is there in full"
 archive=$(echo "$notes" | grep -o 'KeyCompare-[^ ]*-source\.tar\.xz' | head -n 1)
 [ -n "$archive" ] || fail "THIRD-PARTY.txt names no source archive"
 [ -f "$(dirname "$zip")/$archive" ] || fail "the source archive $archive is not beside the zip"
-members=$(tar -tJf "$(dirname "$zip")/$archive" | sed 's|^[^/]*/||' | grep -v '/$' | sort)
+members=$(tar -tJf "$(dirname "$zip")/$archive" | sed 's|^[^/]*/||' | grep -v -e '/$' -e '^$' | sort)
 if echo "$members" | grep -Eq '^(build|\.git)(/|$)'; then
     fail "the source archive holds a build or the git history"
 fi
-expected=$(git -C "$source_dir" ls-files 2>/dev/null | sort) || expected=""
+# The history must be the source tree's own, as the packaging takes it.
+expected=""
+if [ "$(git -c safe.directory='*' -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$source_dir")" ]; then
+    expected=$(git -c safe.directory='*' -C "$source_dir" ls-tree -r --name-only HEAD | sort)
+fi
 [ -n "$expected" ] || expected=$(cd "$source_dir" && find . -type f ! -path './build/*' | sed 's|^\./||' | sort)
 absent=$(echo "$expected" | grep -vxF "$members" || true)
 [ -z "$absent" ] || fail "the source archive lacks files of the source tree: $absent"
-echo "PASS: $archive lies beside the zip with all $(echo "$expected" | wc -l) files of the source tree"
+extra=$(echo "$members" | grep -vxF "$expected" || true)
+[ -z "$extra" ] || fail "the source archive holds files the source tree's commit does not track: $extra"
+echo "PASS: $archive lies beside the zip with the $(echo "$expected" | wc -l) files of the source tree and no other"

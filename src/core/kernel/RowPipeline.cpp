@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -107,6 +108,8 @@ struct RowPipeline::State {
 
     void work();
     bool claim(unsigned& block);
+    // Fills the block's slot with its rows' records.
+    void scanBlock(unsigned block);
 };
 
 bool RowPipeline::State::claim(unsigned& block)
@@ -131,6 +134,13 @@ bool RowPipeline::State::claim(unsigned& block)
     return true;
 }
 
+void RowPipeline::State::scanBlock(unsigned block)
+{
+    const unsigned first = block * blockRows;
+    const unsigned count = std::min(blockRows, TableRows - first);
+    scanner.scanRows(first, count, &ring[std::size_t{block % slotCount} * blockRows]);
+}
+
 void RowPipeline::State::work()
 {
     LowerWorkerPriority();
@@ -138,9 +148,7 @@ void RowPipeline::State::work()
         unsigned block = 0;
         while (claim(block)) {
             const unsigned slot = block % slotCount;
-            const unsigned first = block * blockRows;
-            const unsigned count = std::min(blockRows, TableRows - first);
-            scanner.scanRows(first, count, &ring[std::size_t{slot} * blockRows]);
+            scanBlock(block);
             {
                 std::lock_guard lock(mutex);
                 slotBusy[slot] = false;
@@ -164,9 +172,14 @@ void RowPipeline::State::work()
 RowPipeline::RowPipeline(const RowScanner& scanner) : state_(std::make_unique<State>(scanner, WorkerCount()))
 {
     const unsigned threads = WorkerCount();
+    state_->workers.reserve(threads);
     try {
         for (unsigned i = 0; i < threads; ++i)
             state_->workers.emplace_back([s = state_.get()] { s->work(); });
+    } catch (const std::system_error&) {
+        // A thread limit (RLIMIT_NPROC, a container's pids.max, a sandbox)
+        // refused this worker and would refuse the rest; the search needs
+        // none, so it goes on with those that started, or on this thread.
     } catch (...) {
         // The workers already started must be joined before the state goes.
         stop();
@@ -208,6 +221,16 @@ const RowRecords& RowPipeline::records(unsigned row)
         throw std::out_of_range("row outside the table");
     if (s.currentBlock != NoBlock && block < s.currentBlock)
         throw std::logic_error("rows must be asked in increasing order");
+
+    if (s.workers.empty()) {
+        // No worker started: the caller computes the block at its first row
+        // asked. A block takes milliseconds on one thread, so the window's
+        // dispatch points stay close, and costs a fraction of its rows'
+        // scans one by one, which each sweep the whole second table.
+        s.scanBlock(block);
+        s.currentBlock = block;
+        return inSlot();
+    }
 
     // Leaving the current block frees its slot for the workers.
     {

@@ -7,6 +7,8 @@
 // Computes row records ahead of the caller on worker threads, so the caller
 // (the window's thread, which dispatches events between rows) only replays
 // finished rows in order. Rows are handed out strictly in increasing order.
+// Where the system lets no worker start, the caller computes the rows itself
+// as it asks for them.
 class RowPipeline {
 public:
     explicit RowPipeline(const RowScanner& scanner);
