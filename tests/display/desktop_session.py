@@ -20,8 +20,9 @@ class Failure(Exception):
 
 
 def wait_for(check, what, seconds=PATIENCE, between=None):
-    """Returns check()'s first true result; fails, saying `what`, after
-    `seconds`. `between` runs before each try (a main loop's pending work)."""
+    """Returns check()'s first true result; fails, saying `what` (or what
+    it returns, if a function), after `seconds`. `between` runs before each
+    try (a main loop's pending work)."""
     deadline = time.monotonic() + seconds
     while True:
         if between:
@@ -30,7 +31,7 @@ def wait_for(check, what, seconds=PATIENCE, between=None):
         if result:
             return result
         if time.monotonic() > deadline:
-            raise Failure(f"{what}: not within {seconds} s")
+            raise Failure(f"{what() if callable(what) else what}: not within {seconds} s")
         time.sleep(0.02)
 
 

@@ -27,7 +27,7 @@ program = os.path.abspath(sys.argv[1])
 transcript_path = os.path.abspath(sys.argv[2])
 closes_wanted = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 
-SPOKEN = re.compile(r"^(\S+) - SPEECH OUTPUT: '(.*?)' ?(\{.*\})?$")
+SPOKEN = re.compile(r"^\S+ - SPEECH OUTPUT: '(.*?)' ?(?:\{.*\})?$")
 
 
 class OrcaLog:
@@ -66,7 +66,7 @@ class OrcaLog:
                     self.copy.write(line + "\n")
                     match = SPOKEN.match(line)
                     if match:
-                        self.spoken.append(match.group(2))
+                        self.spoken.append(match.group(1))
 
     def mark(self):
         with self.lock:
@@ -87,7 +87,8 @@ class OrcaLog:
         returns the mark after the last."""
         for text in texts:
             shown = text.pattern if isinstance(text, re.Pattern) else text
-            since = wait_for(lambda: self.said(since, text), f"Orca did not say {shown!r}; it said: {self.spoken_since(since)}")
+            since = wait_for(lambda: self.said(since, text),
+                             lambda: f"Orca did not say {shown!r}; it said: {self.spoken_since(since)}")
         return since
 
     def spoken_since(self, since):
@@ -107,13 +108,17 @@ def start_orca(work, log):
     preferences = os.path.join(work, "orca-preferences")
     os.makedirs(preferences, exist_ok=True)
 
+    messages = os.path.join(work, "orca-messages")
+
     def started():
-        orca = subprocess.Popen(["orca", "--user-prefs", preferences, "--debug-file", log.terminal_path],
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        with open(messages, "w") as out:
+            orca = subprocess.Popen(["orca", "--user-prefs", preferences, "--debug-file", log.terminal_path],
+                                    stdout=out, stderr=subprocess.STDOUT)
         wait_for(lambda: orca.poll() is not None or log.said(0, "Screen reader on."), "Orca on or ended")
         if orca.poll() is None:
             return orca
-        output = orca.stdout.read()
+        with open(messages) as out:
+            output = out.read()
         if "already running" not in output:
             raise Failure(f"Orca ended at once: {output.strip()}")
         time.sleep(1)
@@ -154,9 +159,11 @@ def session(work):
                 # As a person types, hearing each key: Orca echoes every
                 # one, and is let catch up before the dialog closes, lest
                 # it be still busy with the keys when the window changes.
+                # A character typed with Shift is echoed as two keys.
+                presses = len(text) + sum(c.isupper() or c == "_" for c in text)
                 since = log.mark()
                 type_text(text)
-                wait_for(lambda: log.mark() - since >= len(text), f"Orca echoing the {len(text)} keys of {text}")
+                wait_for(lambda: log.mark() - since >= presses, f"Orca echoing the {presses} keys of {text}")
             since = log.mark()
             key(answer)
             closes += 1
