@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ActivationReturn.h"
 #include "DisplayConnection.h"
 #include "Exception.h"
 
@@ -32,8 +33,8 @@ QString WithClosingPeriod(const QString& message)
 // is then never parsed as markup at all.
 class ErrorMessageBox : public QMessageBox {
 public:
-    explicit ErrorMessageBox(const MessageBoxRequest& request)
-        : QMessageBox(request.icon, request.caption, QString(), request.buttons, QApplication::activeWindow())
+    ErrorMessageBox(const MessageBoxRequest& request, QWidget* owner)
+        : QMessageBox(request.icon, request.caption, QString(), request.buttons, owner)
     {
         setTextFormat(Qt::PlainText);
         setText(request.text);
@@ -51,9 +52,10 @@ protected:
     }
 };
 
-void ShowModalMessageBox(const MessageBoxRequest& request)
+void ShowModalMessageBox(const MessageBoxRequest& request, QWidget* owner)
 {
-    ErrorMessageBox box(request);
+    const ActivationReturn activationReturn(owner);
+    ErrorMessageBox box(request, owner);
     box.exec();
 }
 } // namespace
@@ -114,11 +116,20 @@ QString TApplication::Title() const
     return name.left(1) + name.mid(1).toLower();
 }
 
+QWidget* TApplication::MessageBoxOwner() const
+{
+    // A load's box comes right after its file-open dialog has closed, when
+    // the window system may not yet have activated the main window again.
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return forms_.empty() ? nullptr : forms_.front().get();
+}
+
 void TApplication::ShowException(const Exception& error)
 {
     const MessageBoxRequest request{WithClosingPeriod(error.Message()), Title(), QMessageBox::Critical, QMessageBox::Ok};
     if (showMessageBox_)
         showMessageBox_(request);
     else
-        ShowModalMessageBox(request);
+        ShowModalMessageBox(request, MessageBoxOwner());
 }

@@ -60,6 +60,10 @@ public:
     void SetMessageBox(MessageBoxFunction show) { showMessageBox_ = std::move(show); }
 
 private:
+    // The window the message box belongs to, and hands the activation back
+    // to: the active one, else the main form.
+    QWidget* MessageBoxOwner() const;
+
     std::vector<std::unique_ptr<QWidget>> forms_;
     int handlerDepth_ = 0;
     bool terminated_ = false;

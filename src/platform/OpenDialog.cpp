@@ -1,5 +1,7 @@
 #include "OpenDialog.h"
 
+#include "ActivationReturn.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -17,6 +19,8 @@ bool TOpenDialog::Execute()
     if (Chooser)
         return Chooser(*this);
 
+    // Before the dialog, so that it acts once the dialog is destroyed.
+    const ActivationReturn activationReturn(owner_);
     QFileDialog dialog(owner_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Any name may be typed, existing or not; opening it is the load's job.
