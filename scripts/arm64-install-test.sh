@@ -1,0 +1,57 @@
+#!/bin/sh
+# Installs the arm64 package as a person installs a downloaded one, with
+# apt, into a clean copy of the cached arm64 Debian 12 root, and runs the
+# installed /usr/bin/KeyCompare from that root, under qemu-user, on an Xvfb
+# display of this machine: its window's size, then the real-input test of
+# tests/display/e2e.sh (both keys through the real file-open dialog, a
+# compare to its exact report, keyf.txt byte for byte, the error boxes),
+# with screenshots in BUILD_DIR/artifacts. The mounts live in a mount
+# namespace of their own, so they end with this script however it ends.
+# Usage: arm64-install-test.sh BUILD_DIR PACKAGE   (as root)
+set -eu
+build=$(cd "$1" && pwd)
+deb=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+root="$build/debian12-root"
+clean=$("$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean)
+
+# Mounts left by a run that was killed before its namespace took them go
+# first, so that nothing outside the copy is removed with it.
+umount "$root/tmp/.X11-unix" 2>/dev/null || true
+umount "$root/proc" 2>/dev/null || true
+rm -rf --one-file-system "$root"
+cp -a "$clean" "$root"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/"
+# The tests make their files under the root's /tmp and give the program
+# their paths as this machine names them: inside the root, the root's own
+# path is a link back to its top, so those paths name the same files there.
+# The link is relative, so that outside too it leads to the root's top and
+# nowhere else.
+mkdir -p "$root$(dirname "$root")"
+ln -s "$(dirname "$root" | sed 's|[^/][^/]*|..|g; s|^/||')" "$root$root"
+# The X servers' sockets, which the first server on this machine may not
+# have made yet.
+[ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
+mkdir -p "$root/tmp/.X11-unix"
+
+cat >"$build/start-installed.sh" <<SCRIPT
+#!/bin/sh
+exec chroot "$root" env DISPLAY="\$DISPLAY" HOME=/tmp sh -c 'cd "\$1" && exec /usr/bin/KeyCompare' sh "\$PWD"
+SCRIPT
+chmod +x "$build/start-installed.sh"
+
+# The inner script takes its values as arguments, hence the single quotes.
+# shellcheck disable=SC2016
+unshare --mount --propagation private sh -eu -c '
+    root=$1 here=$2 build=$3 deb=$4
+    mount -t proc proc "$root/proc"
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+    chroot "$root" sh -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$deb" >"$build/install.log" 2>&1 ||
+        { tail -n 20 "$build/install.log"; echo "FAIL: apt-get install ./$deb"; exit 1; }
+    echo "PASS: apt-get install ./$deb into a clean Debian 12 arm64 root"
+    cd "$root/tmp"
+    export TMPDIR="$root/tmp"
+    "$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$build/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
+    "$here/with-xvfb.sh" "$here/../tests/display/e2e.sh" "$build/start-installed.sh" "$build/artifacts"
+' sh "$root" "$here" "$build" "$(basename "$deb")"
