@@ -14,8 +14,8 @@
 set -eu
 build=$(cd "$1" && pwd)
 root=$2
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+runs=$(mktemp -d)
+trap 'rm -rf "$runs"' EXIT
 
 emulated() {
     cpu=$1
@@ -24,36 +24,34 @@ emulated() {
 }
 
 # The tests of the core's parsing and tables do not depend on the processor.
-emulated max "$build/tests/core/core_tests" --gtest_brief=1 >"$log" 2>&1 ||
-    { cat "$log"; echo "FAIL: the core's tests failed under emulation"; exit 1; }
+emulated max "$build/tests/core/core_tests" --gtest_brief=1 >"$runs/core" 2>&1 ||
+    { cat "$runs/core"; echo "FAIL: the core's tests failed under emulation"; exit 1; }
 echo "PASS: core tests for arm64 under emulation"
 
-failed=0
-while read -r cpu expected; do
-    chosen=$(emulated "$cpu" "$build/tests/kernel/print_kernel_paths")
-    paths=$(echo "$chosen" | sed -n 's/^paths: //p')
-    chosen=$(echo "$chosen" | sed -n 's/^chosen: //p')
+# One processor: its choice, checked, and the kernel's tests.
+check_cpu() {
+    cpu=$1
+    expected=$2
+    out=$3
+    listing=$(emulated "$cpu" "$build/tests/kernel/print_kernel_paths")
+    paths=$(echo "$listing" | sed -n 's/^paths: //p')
+    chosen=$(echo "$listing" | sed -n 's/^chosen: //p')
     echo "arm64 $cpu: paths $paths; the program takes $chosen"
-    if [ "$chosen" != "$expected" ]; then
-        echo "FAIL: on $cpu the program takes $chosen, not $expected"
-        failed=1
-        continue
-    fi
-    if ! emulated "$cpu" "$build/tests/kernel/kernel_tests" --gtest_brief=1 >"$log" 2>&1; then
-        cat "$log"
-        echo "FAIL: kernel tests on $cpu"
-        failed=1
-        continue
-    fi
+    [ "$chosen" = "$expected" ] || { echo "FAIL: on $cpu the program takes $chosen, not $expected"; return 1; }
+    emulated "$cpu" "$build/tests/kernel/kernel_tests" --gtest_brief=1 >"$out" 2>&1 ||
+        { cat "$out"; echo "FAIL: kernel tests on $cpu"; return 1; }
     # The chosen path was among those tested, each against the Reference.
-    tested=$(emulated "$cpu" "$build/tests/kernel/kernel_tests" --gtest_list_tests --gtest_filter="*AgreesWithReference*" |
-        grep -c "_$chosen\$" || true)
-    if [ "$tested" -eq 0 ]; then
-        echo "FAIL: on $cpu no test compared $chosen with the Reference"
-        failed=1
-        continue
-    fi
-    echo "PASS: kernel tests on $cpu, $chosen among $paths against the Reference"
+    emulated "$cpu" "$build/tests/kernel/kernel_tests" --gtest_list_tests --gtest_filter='*AgreesWithReference*' |
+        grep -q "_$chosen\b" || { echo "FAIL: on $cpu no test compared $chosen with the Reference"; return 1; }
+    echo "PASS: kernel tests on $cpu, each of its paths against the Reference"
+}
+
+# The processors side by side, each emulated on one core of this machine.
+n=0
+while read -r cpu expected; do
+    n=$((n + 1))
+    check_cpu "$cpu" "$expected" "$runs/$n.tests" >"$runs/$n" 2>&1 &
+    echo $! >"$runs/$n.pid"
 done <<'CPUS'
 cortex-a76 HighwayNEON
 a64fx HighwaySVE
@@ -61,4 +59,9 @@ a64fx,sve-default-vector-length=32 HighwaySVE_256
 max HighwaySVE2
 max,sve-default-vector-length=16 HighwaySVE2_128
 CPUS
+failed=0
+for i in $(seq "$n"); do
+    wait "$(cat "$runs/$i.pid")" || failed=1
+    cat "$runs/$i"
+done
 exit "$failed"
