@@ -38,9 +38,12 @@ add_link_options(-Wl,-rpath-link,${arm64_libraries})
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake)
 
-# Tests and tools built here run under qemu-user, with the root's libraries.
+# Tests and tools built here run under qemu-user, which finds the root's
+# libraries where the root has them; a run path into the root would name a
+# folder of this machine.
 find_program(KEYCOMPARE_QEMU qemu-aarch64-static REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KEYCOMPARE_QEMU} -L ${KEYCOMPARE_ARM64_ROOT})
+set(CMAKE_SKIP_BUILD_RPATH ON)
 
 # What Packaging.cmake makes the Debian package for: its architecture, and
 # the root whose libraries its dependencies are read off against.

@@ -1,26 +1,37 @@
 #!/bin/sh
 # Installs the arm64 package as a person installs a downloaded one, with
-# apt, into a clean copy of the cached arm64 Debian 12 root, and runs the
+# apt, into a copy of a cached arm64 Debian 12 root, and runs the
 # installed /usr/bin/KeyCompare from that root, under qemu-user, on an Xvfb
 # display of this machine: its window's size, then the real-input test of
 # tests/display/e2e.sh (both keys through the real file-open dialog, a
 # compare to its exact report, keyf.txt byte for byte, the error boxes),
 # with screenshots in BUILD_DIR/artifacts. The mounts live in a mount
 # namespace of their own, so they end with this script however it ends.
+#
+# The cached root is the clean one with the package's dependencies (those
+# it depends on and recommends) installed by apt from the archive, and is
+# made anew whenever they change: under emulation apt takes about ten
+# minutes to install them, which every run would spend again. Apt then
+# checks that the package's dependencies, with their versions, are there,
+# and installs the package itself.
 # Usage: arm64-install-test.sh BUILD_DIR PACKAGE   (as root)
 set -eu
 build=$(cd "$1" && pwd)
 deb=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 root="$build/debian12-root"
-clean=$("$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean)
+needs=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z]*: //' | tr ',' '\n' |
+    sed 's/(.*)//; s/|.*//; s/ //g' | sort -u)
+"$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
+# shellcheck disable=SC2086
+base=$("$here/debian-root.sh" --from bookworm-arm64-clean bookworm arm64 bookworm-arm64-keycompare-deps $needs)
 
 # Mounts left by a run that was killed before its namespace took them go
 # first, so that nothing outside the copy is removed with it.
 umount "$root/tmp/.X11-unix" 2>/dev/null || true
 umount "$root/proc" 2>/dev/null || true
 rm -rf --one-file-system "$root"
-cp -a "$clean" "$root"
+cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 # The tests make their files under the root's /tmp and give the program
@@ -49,7 +60,7 @@ unshare --mount --propagation private sh -eu -c '
     mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
     chroot "$root" sh -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$deb" >"$build/install.log" 2>&1 ||
         { tail -n 20 "$build/install.log"; echo "FAIL: apt-get install ./$deb"; exit 1; }
-    echo "PASS: apt-get install ./$deb into a clean Debian 12 arm64 root"
+    echo "PASS: apt-get install ./$deb into a Debian 12 arm64 root that had only its dependencies"
     cd "$root/tmp"
     export TMPDIR="$root/tmp"
     "$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$build/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"

@@ -15,13 +15,6 @@ if [ "$(dpkg --print-architecture)" = arm64 ]; then
     exit 0
 fi
 
-# The two roots, made side by side when they are not cached yet: making one
-# mostly waits for dpkg, emulated, on one core.
-scripts/arm64-root.sh >/dev/null &
-dev_made=$!
-scripts/debian-root.sh bookworm arm64 bookworm-arm64-clean >/dev/null &
-clean_made=$!
-wait "$dev_made" && wait "$clean_made"
 KEYCOMPARE_ARM64_ROOT=$(scripts/arm64-root.sh)
 export KEYCOMPARE_ARM64_ROOT
 

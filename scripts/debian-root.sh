@@ -5,9 +5,16 @@
 # the build tree ($KEYCOMPARE_ROOTS, /var/cache/keycompare/roots by default),
 # so later stages and later runs start from them; a root is made anew when
 # its package list changes. A caller that needs a clean root copies it.
-# A foreign architecture runs under qemu-user through binfmt_misc.
-# Usage: debian-root.sh SUITE ARCH NAME [PACKAGE...]   (as root)
+# A foreign architecture runs under qemu-user through binfmt_misc. With
+# --from, the root starts as a copy of another cached root, BASE, of the same
+# suite and architecture, and is made anew when that one changes.
+# Usage: debian-root.sh [--from BASE] SUITE ARCH NAME [PACKAGE...]   (as root)
 set -eu
+base=""
+if [ "${1:-}" = --from ]; then
+    base=$2
+    shift 2
+fi
 suite=$1
 arch=$2
 name=$3
@@ -16,6 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=${KEYCOMPARE_ROOTS:-/var/cache/keycompare/roots}
 root="$cache/$name"
 want="$suite $arch $*"
+[ -z "$base" ] || want="$want, from $base: $(cat "$cache/$base.stamp")"
 log="$cache/$name.log"
 mkdir -p "$cache"
 
@@ -25,8 +33,13 @@ fi
 
 if [ "$(cat "$root.stamp" 2>/dev/null)" != "$want" ]; then
     rm -rf "$root" "$root.stamp"
-    debootstrap --variant=minbase --arch="$arch" "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
-        { tail -n 20 "$log" >&2; exit 1; }
+    if [ -n "$base" ]; then
+        cp -a "$cache/$base" "$root"
+        : >"$log"
+    else
+        debootstrap --variant=minbase --arch="$arch" "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
+            { tail -n 20 "$log" >&2; exit 1; }
+    fi
     if [ $# -gt 0 ]; then
         cp /etc/resolv.conf "$root/etc/resolv.conf"
         chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" && apt-get clean' sh "$@" >>"$log" 2>&1 ||
