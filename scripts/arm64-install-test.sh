@@ -8,12 +8,13 @@
 # with screenshots in BUILD_DIR/artifacts. The mounts live in a mount
 # namespace of their own, so they end with this script however it ends.
 #
-# The cached root is the clean one with the package's dependencies (those
-# it depends on and recommends) installed by apt from the archive, and is
-# made anew whenever they change: under emulation apt takes about ten
-# minutes to install them, which every run would spend again. Apt then
-# checks that the package's dependencies, with their versions, are there,
-# and installs the package itself.
+# The cached root is the clean one with the package's dependencies (what it
+# depends on and recommends, and what those recommend in turn) installed by
+# apt from the archive, as apt installs the package with them, and is made
+# anew whenever they change: under emulation apt takes five to ten minutes
+# to install them, which every run would spend again. Apt then checks that
+# the package's dependencies, with their versions, are there, and installs
+# the package itself.
 # Usage: arm64-install-test.sh BUILD_DIR PACKAGE   (as root)
 set -eu
 build=$(cd "$1" && pwd)
@@ -24,7 +25,7 @@ needs=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z]*: //' | tr ',' 
     sed 's/(.*)//; s/|.*//; s/ //g' | sort -u)
 "$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
 # shellcheck disable=SC2086
-base=$("$here/debian-root.sh" --from bookworm-arm64-clean bookworm arm64 bookworm-arm64-keycompare-deps $needs)
+base=$("$here/debian-root.sh" --from bookworm-arm64-clean --recommends bookworm arm64 bookworm-arm64-keycompare-deps $needs)
 
 # Mounts left by a run that was killed before its namespace took them go
 # first, so that nothing outside the copy is removed with it.

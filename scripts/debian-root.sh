@@ -7,14 +7,20 @@
 # its package list changes. A caller that needs a clean root copies it.
 # A foreign architecture runs under qemu-user through binfmt_misc. With
 # --from, the root starts as a copy of another cached root, BASE, of the same
-# suite and architecture, and is made anew when that one changes.
-# Usage: debian-root.sh [--from BASE] SUITE ARCH NAME [PACKAGE...]   (as root)
+# suite and architecture, and is made anew when that one changes; with
+# --recommends, the packages come with what they recommend, as apt installs
+# them by default.
+# Usage: debian-root.sh [--from BASE] [--recommends] SUITE ARCH NAME [PACKAGE...]   (as root)
 set -eu
 base=""
-if [ "${1:-}" = --from ]; then
-    base=$2
-    shift 2
-fi
+recommends=--no-install-recommends
+while :; do
+    case ${1:-} in
+        --from) base=$2 && shift 2 ;;
+        --recommends) recommends=--install-recommends && shift ;;
+        *) break ;;
+    esac
+done
 suite=$1
 arch=$2
 name=$3
@@ -23,6 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=${KEYCOMPARE_ROOTS:-/var/cache/keycompare/roots}
 root="$cache/$name"
 want="$suite $arch $*"
+[ "$recommends" = --no-install-recommends ] || want="$want, with what they recommend"
 [ -z "$base" ] || want="$want, from $base: $(cat "$cache/$base.stamp")"
 log="$cache/$name.log"
 mkdir -p "$cache"
@@ -42,7 +49,7 @@ if [ "$(cat "$root.stamp" 2>/dev/null)" != "$want" ]; then
     fi
     if [ $# -gt 0 ]; then
         cp /etc/resolv.conf "$root/etc/resolv.conf"
-        chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" && apt-get clean' sh "$@" >>"$log" 2>&1 ||
+        chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" && apt-get clean' sh "$recommends" "$@" >>"$log" 2>&1 ||
             { tail -n 20 "$log" >&2; exit 1; }
     fi
     echo "$want" >"$root.stamp"
