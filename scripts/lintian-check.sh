@@ -16,3 +16,4 @@ as_user=""
 [ "$(id -u)" -eq 0 ] && as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env"
 $as_user lintian --fail-on error,warning "$lintdir/$(basename "$deb")" ||
     { echo "FAIL: lintian found errors or warnings in $(basename "$deb")"; exit 1; }
+echo "PASS: lintian finds no error or warning in $(basename "$deb")"
