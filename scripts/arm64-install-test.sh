@@ -15,23 +15,25 @@
 # to install them, which every run would spend again. Apt then checks that
 # the package's dependencies, with their versions, are there, and installs
 # the package itself.
+#
+# The root and the files of the run are made in a folder outside the build
+# tree, removed at the end; only the screenshots are left, in BUILD_DIR.
 # Usage: arm64-install-test.sh BUILD_DIR PACKAGE   (as root)
 set -eu
 build=$(cd "$1" && pwd)
 deb=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-root="$build/debian12-root"
 needs=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z]*: //' | tr ',' '\n' |
     sed 's/(.*)//; s/|.*//; s/ //g' | sort -u)
 "$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
 # shellcheck disable=SC2086
 base=$("$here/debian-root.sh" --from bookworm-arm64-clean --recommends bookworm arm64 bookworm-arm64-keycompare-deps $needs)
 
-# Mounts left by a run that was killed before its namespace took them go
-# first, so that nothing outside the copy is removed with it.
-umount "$root/tmp/.X11-unix" 2>/dev/null || true
-umount "$root/proc" 2>/dev/null || true
-rm -rf --one-file-system "$root"
+# The mounts are made in the namespace below, so none is left when the
+# copy is removed.
+work=$(mktemp -d /var/tmp/keycompare-arm64.XXXXXX)
+trap 'rm -rf --one-file-system "$work"' EXIT
+root="$work/root"
 cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
@@ -47,23 +49,24 @@ ln -s "$(dirname "$root" | sed 's|[^/][^/]*|..|g; s|^/||')" "$root$root"
 [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
 mkdir -p "$root/tmp/.X11-unix"
 
-cat >"$build/start-installed.sh" <<SCRIPT
+cat >"$work/start-installed.sh" <<SCRIPT
 #!/bin/sh
 exec chroot "$root" env DISPLAY="\$DISPLAY" HOME=/tmp sh -c 'cd "\$1" && exec /usr/bin/KeyCompare' sh "\$PWD"
 SCRIPT
-chmod +x "$build/start-installed.sh"
+chmod +x "$work/start-installed.sh"
 
 # The inner script takes its values as arguments, hence the single quotes.
 # shellcheck disable=SC2016
 unshare --mount --propagation private sh -eu -c '
-    root=$1 here=$2 build=$3 deb=$4
+    work=$1 here=$2 shots=$3 deb=$4
+    root=$work/root
     mount -t proc proc "$root/proc"
     mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-    chroot "$root" sh -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$deb" >"$build/install.log" 2>&1 ||
-        { tail -n 20 "$build/install.log"; echo "FAIL: apt-get install ./$deb"; exit 1; }
+    chroot "$root" sh -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$deb" >"$work/install.log" 2>&1 ||
+        { tail -n 20 "$work/install.log"; echo "FAIL: apt-get install ./$deb"; exit 1; }
     echo "PASS: apt-get install ./$deb into a Debian 12 arm64 root that had only its dependencies"
     cd "$root/tmp"
     export TMPDIR="$root/tmp"
-    "$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$build/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
-    "$here/with-xvfb.sh" "$here/../tests/display/e2e.sh" "$build/start-installed.sh" "$build/artifacts"
-' sh "$root" "$here" "$build" "$(basename "$deb")"
+    "$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$work/start-installed.sh" 577x613 "$shots/installed-window.png"
+    "$here/with-xvfb.sh" "$here/../tests/display/e2e.sh" "$work/start-installed.sh" "$shots"
+' sh "$work" "$here" "$build/artifacts" "$(basename "$deb")"
