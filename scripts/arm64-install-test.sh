@@ -37,13 +37,11 @@ root="$work/root"
 cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
-# The tests make their files under the root's /tmp and give the program
-# their paths as this machine names them: inside the root, the root's own
-# path is a link back to its top, so those paths name the same files there.
-# The link is relative, so that outside too it leads to the root's top and
-# nowhere else.
-mkdir -p "$root$(dirname "$root")"
-ln -s "$(dirname "$root" | sed 's|[^/][^/]*|..|g; s|^/||')" "$root$root"
+# The tests make their files in a folder that the root sees at the same
+# path as this machine, and only there, and give the program their paths as
+# this machine names them.
+files="$work/files"
+mkdir -p "$files" "$root$files"
 # The X servers' sockets, which the first server on this machine may not
 # have made yet.
 [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
@@ -59,14 +57,15 @@ chmod +x "$work/start-installed.sh"
 # shellcheck disable=SC2016
 unshare --mount --propagation private sh -eu -c '
     work=$1 here=$2 shots=$3 deb=$4
-    root=$work/root
+    root=$work/root files=$work/files
     mount -t proc proc "$root/proc"
     mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+    mount --bind "$files" "$root$files"
     chroot "$root" sh -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$deb" >"$work/install.log" 2>&1 ||
         { tail -n 20 "$work/install.log"; echo "FAIL: apt-get install ./$deb"; exit 1; }
     echo "PASS: apt-get install ./$deb into a Debian 12 arm64 root that had only its dependencies"
-    cd "$root/tmp"
-    export TMPDIR="$root/tmp"
+    cd "$files"
+    export TMPDIR="$files"
     "$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$work/start-installed.sh" 577x613 "$shots/installed-window.png"
     "$here/with-xvfb.sh" "$here/../tests/display/e2e.sh" "$work/start-installed.sh" "$shots"
 ' sh "$work" "$here" "$build/artifacts" "$(basename "$deb")"
