@@ -87,6 +87,14 @@ loaded back as a key.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+    # A package for another Debian architecture (cmake/aarch64-debian.cmake),
+    # named after it; its dependencies are read off the executable against
+    # the libraries of the root it was built with: see DebRootDepends.cmake.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KEYCOMPARE_DEBIAN_ARCHITECTURE})
+    set(CPACK_KEYCOMPARE_DEBIAN_ROOT ${KEYCOMPARE_DEBIAN_ROOT})
+    set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebRootDepends.cmake)
+endif()
 # Fonts of the metrics the window is laid out for; without them a wider
 # sans-serif stands in and the longest button caption is clipped.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)

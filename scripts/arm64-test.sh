@@ -1,29 +1,32 @@
 #!/bin/sh
-# Builds the Qt-free core and the search kernel for arm64 and runs their
-# tests there. The compiler is the host's cross compiler, at native speed;
-# the libraries come from a cached arm64 Debian 12 root, and the tests run
-# against that root under qemu-user, so only the tests are emulated.
-# Usage: arm64-test.sh [BUILD-DIR]   (as root, for the root)
+# The arm64 build of an x86-64 machine, proved under emulation: the whole
+# program cross-built against an arm64 Debian 12 root (the preset arm64),
+# its package keycompare_<version>_arm64.deb checked as the amd64 one is
+# (packaged again byte for byte, lintian), installed with apt into a clean
+# arm64 root and driven there under qemu-user on an Xvfb display; and the
+# core's and the kernel's tests on each kind of arm64 processor, emulated in
+# turn (the preset arm64-kernel). The compiler runs at native speed; only
+# the tests are emulated.
+# Usage: arm64-test.sh   (as root, for the roots, chroots and mounts)
 set -eu
 cd "$(dirname "$0")/.."
 if [ "$(dpkg --print-architecture)" = arm64 ]; then
-    echo "an arm64 machine builds and tests natively in the release stage"
+    echo "an arm64 machine builds and tests natively in the release and package stages"
     exit 0
 fi
-build=${1:-build/arm64}
-root=$(scripts/debian-root.sh bookworm arm64 bookworm-arm64-kernel libhwy-dev libgtest-dev)
-emulator=$(command -v qemu-aarch64-static)
 
-cmake -S . -B "$build" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DKEYCOMPARE_CORE_ONLY=ON \
-    -DCMAKE_SYSTEM_NAME=Linux \
-    -DCMAKE_SYSTEM_PROCESSOR=aarch64 \
-    -DCMAKE_CXX_COMPILER=aarch64-linux-gnu-g++ \
-    -DCMAKE_FIND_ROOT_PATH="$root" \
-    -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
-    -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
-    -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$root"
-cmake --build "$build" -j2
-ctest --test-dir "$build" -j2 --output-on-failure --timeout 600
+KEYCOMPARE_ARM64_ROOT=$(scripts/arm64-root.sh)
+export KEYCOMPARE_ARM64_ROOT
+
+# Packaged under umask 0002, and again under 0022 by repackage-check.sh.
+(umask 0002 && cmake --workflow --preset arm64)
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/arm64/CPackConfig.cmake)
+deb=build/arm64/keycompare_${version}_arm64.deb
+[ -f "$deb" ] || { echo "FAIL: the arm64 build made no $deb"; exit 1; }
+scripts/repackage-check.sh build/arm64 DEB "$deb" 0022
+scripts/lintian-check.sh "$deb"
+scripts/arm64-install-test.sh build/arm64 "$deb"
+
+cmake --preset arm64-kernel >/dev/null
+cmake --build --preset arm64-kernel
+scripts/arm64-kernel-test.sh build/arm64-kernel "$KEYCOMPARE_ARM64_ROOT"

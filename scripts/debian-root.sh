@@ -5,9 +5,22 @@
 # the build tree ($KEYCOMPARE_ROOTS, /var/cache/keycompare/roots by default),
 # so later stages and later runs start from them; a root is made anew when
 # its package list changes. A caller that needs a clean root copies it.
-# A foreign architecture runs under qemu-user through binfmt_misc.
-# Usage: debian-root.sh SUITE ARCH NAME [PACKAGE...]   (as root)
+# A foreign architecture runs under qemu-user through binfmt_misc. With
+# --from, the root starts as a copy of another cached root, BASE, of the same
+# suite and architecture, and is made anew when that one changes; with
+# --recommends, the packages come with what they recommend, as apt installs
+# them by default.
+# Usage: debian-root.sh [--from BASE] [--recommends] SUITE ARCH NAME [PACKAGE...]   (as root)
 set -eu
+base=""
+recommends=--no-install-recommends
+while :; do
+    case ${1:-} in
+        --from) base=$2 && shift 2 ;;
+        --recommends) recommends=--install-recommends && shift ;;
+        *) break ;;
+    esac
+done
 suite=$1
 arch=$2
 name=$3
@@ -16,6 +29,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=${KEYCOMPARE_ROOTS:-/var/cache/keycompare/roots}
 root="$cache/$name"
 want="$suite $arch $*"
+[ "$recommends" = --no-install-recommends ] || want="$want, with what they recommend"
+[ -z "$base" ] || want="$want, from $base: $(cat "$cache/$base.stamp")"
 log="$cache/$name.log"
 mkdir -p "$cache"
 
@@ -25,11 +40,16 @@ fi
 
 if [ "$(cat "$root.stamp" 2>/dev/null)" != "$want" ]; then
     rm -rf "$root" "$root.stamp"
-    debootstrap --variant=minbase --arch="$arch" "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
-        { tail -n 20 "$log" >&2; exit 1; }
+    if [ -n "$base" ]; then
+        cp -a "$cache/$base" "$root"
+        : >"$log"
+    else
+        debootstrap --variant=minbase --arch="$arch" "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
+            { tail -n 20 "$log" >&2; exit 1; }
+    fi
     if [ $# -gt 0 ]; then
         cp /etc/resolv.conf "$root/etc/resolv.conf"
-        chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" && apt-get clean' sh "$@" >>"$log" 2>&1 ||
+        chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" && apt-get clean' sh "$recommends" "$@" >>"$log" 2>&1 ||
             { tail -n 20 "$log" >&2; exit 1; }
     fi
     echo "$want" >"$root.stamp"

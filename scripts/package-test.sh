@@ -14,26 +14,17 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 arch=$(dpkg --print-architecture)
 root="$build/debian12-root"
-lintdir=$(mktemp -d)
 unmount_root() {
     umount "$root/tmp/.X11-unix" 2>/dev/null || true
     umount "$root/proc" 2>/dev/null || true
 }
-trap 'unmount_root; rm -rf "$lintdir"' EXIT
+trap unmount_root EXIT
 
 deb=$(cd "$build" && umask 0002 && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
 [ -f "$deb" ] || { echo "FAIL: cpack made no package"; exit 1; }
 "$here/repackage-check.sh" "$build" DEB "$deb" 0022
 
-# The package is the same whoever makes it: CPack writes every entry as
-# root's, and of the packager only the umask could reach it, hence 0002
-# above. Lintian runs as an ordinary user, from a folder it may read: as
-# root it warns against itself, and that would be its only output.
-chmod 755 "$lintdir"
-cp "$deb" "$lintdir/"
-setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
-    lintian --fail-on error,warning "$lintdir/$(basename "$deb")" ||
-    { echo "FAIL: lintian found errors or warnings in $(basename "$deb")"; exit 1; }
+"$here/lintian-check.sh" "$deb"
 
 # A copy of the cached clean root, so that every run installs afresh. Mounts
 # left by a run that was killed go first, so that nothing outside the root

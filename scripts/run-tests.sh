@@ -33,7 +33,9 @@ stage debian13 scripts/debian13-test.sh
 stage sanitizers cmake --workflow --preset asan
 # A bounded fuzz run of the key-file path.
 stage fuzz scripts/fuzz-run.sh
-# The core and kernel tests built for arm64 and run there under emulation.
+# The program cross-built for arm64, its package installed into a clean
+# arm64 root and driven there under emulation, and the kernel's tests on
+# each kind of arm64 processor, emulated.
 stage arm64 scripts/arm64-test.sh
 # The Windows build (x86-64 machines only): KeyCompare.exe, its zip and its
 # installer, with all their tests under Wine.

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Has lintian check a Debian package, of any architecture: any error or
+# warning fails. The package is the same whoever makes it: CPack writes
+# every entry as root's, and of the packager only the umask could reach it,
+# which repackage-check.sh varies. Lintian runs as an ordinary user, from a
+# folder it may read: as root it warns against itself, and that would be its
+# only output.
+# Usage: lintian-check.sh PACKAGE
+set -eu
+deb=$(realpath "$1")
+lintdir=$(mktemp -d)
+trap 'rm -rf "$lintdir"' EXIT
+chmod 755 "$lintdir"
+cp "$deb" "$lintdir/"
+as_user=""
+[ "$(id -u)" -eq 0 ] && as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env"
+$as_user lintian --fail-on error,warning "$lintdir/$(basename "$deb")" ||
+    { echo "FAIL: lintian found errors or warnings in $(basename "$deb")"; exit 1; }
+echo "PASS: lintian finds no error or warning in $(basename "$deb")"
