@@ -20,7 +20,8 @@ set(KEYCOMPARE_TEST_CORE "cores:1")
 # Read by CTest before it runs any test: the resource file with one slot for
 # each core of the machine the tests run on.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/test-cores.cmake @ONLY CONTENT [[
-cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+# nproc counts the cores this process may run on, as Ninja does.
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(slots "")
 foreach(core RANGE 1 ${cores})
     list(APPEND slots "{\"id\": \"${core}\", \"slots\": 1}")
