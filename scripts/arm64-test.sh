@@ -3,7 +3,7 @@
 # tests there. The compiler is the host's cross compiler, at native speed;
 # the libraries come from a cached arm64 Debian 12 root, and the tests run
 # against that root under qemu-user, so only the tests are emulated.
-# Usage: arm64-test.sh [BUILD-DIR]   (as root, for the root)
+# Usage: arm64-test.sh [BUILD-DIR]
 set -eu
 cd "$(dirname "$0")/.."
 if [ "$(dpkg --print-architecture)" = arm64 ]; then
@@ -14,7 +14,7 @@ build=${1:-build/arm64}
 root=$(scripts/debian-root.sh bookworm arm64 bookworm-arm64-kernel libhwy-dev libgtest-dev)
 emulator=$(command -v qemu-aarch64-static)
 
-cmake -S . -B "$build" \
+cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DKEYCOMPARE_CORE_ONLY=ON \
     -DCMAKE_SYSTEM_NAME=Linux \
@@ -25,5 +25,5 @@ cmake -S . -B "$build" \
     -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
     -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$root"
-cmake --build "$build" -j2
-ctest --test-dir "$build" -j2 --output-on-failure --timeout 600
+cmake --build "$build"
+ctest --test-dir "$build" --parallel "$(nproc)" --output-on-failure --timeout 600

@@ -5,8 +5,10 @@
 # the build tree ($KEYCOMPARE_ROOTS, /var/cache/keycompare/roots by default),
 # so later stages and later runs start from them; a root is made anew when
 # its package list changes. A caller that needs a clean root copies it.
-# A foreign architecture runs under qemu-user through binfmt_misc.
-# Usage: debian-root.sh SUITE ARCH NAME [PACKAGE...]   (as root)
+# A foreign architecture runs under qemu-user through binfmt_misc. Only the
+# making of a root needs root: run by another user, this runs itself again
+# through sudo then.
+# Usage: debian-root.sh SUITE ARCH NAME [PACKAGE...]
 set -eu
 suite=$1
 arch=$2
@@ -17,13 +19,13 @@ cache=${KEYCOMPARE_ROOTS:-/var/cache/keycompare/roots}
 root="$cache/$name"
 want="$suite $arch $*"
 log="$cache/$name.log"
-mkdir -p "$cache"
-
-if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-    "$here/enable-binfmt.sh" "$arch"
-fi
 
 if [ "$(cat "$root.stamp" 2>/dev/null)" != "$want" ]; then
+    [ "$(id -u)" -eq 0 ] || exec "$here/as-root.sh" "$0" "$suite" "$arch" "$name" "$@"
+    mkdir -p "$cache"
+    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+        "$here/enable-binfmt.sh" "$arch"
+    fi
     rm -rf "$root" "$root.stamp"
     debootstrap --variant=minbase --arch="$arch" "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
         { tail -n 20 "$log" >&2; exit 1; }

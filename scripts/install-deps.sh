@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 arch=$(dpkg --print-architecture)
 
 # Building and running.
-build="cmake g++ make pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev fonts-liberation"
+build="cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev fonts-liberation"
 # Tests: GoogleTest, a real X server and the tools that drive it, a window
 # manager, a headless Wayland compositor with Qt's Wayland plugin, the
 # accessibility bus with a client of it, and the validators of the desktop
