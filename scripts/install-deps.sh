@@ -23,11 +23,11 @@ sanitizers="clang"
 # The Debian package (CPack reads its dependencies off the executable with
 # file), lintian, faketime to package it again an hour later, and the clean
 # roots of other releases and architectures.
-packaging="file lintian faketime debootstrap"
+packaging="file lintian faketime mmdebstrap"
 # An x86-64 machine also proves the arm64 build: cross-compiled, then run
 # under emulation.
 foreign=""
-[ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support g++-aarch64-linux-gnu"
+[ "$arch" = amd64 ] && foreign="qemu-user-static g++-aarch64-linux-gnu"
 # The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic) and the
 # source packages' tools for the static Qt, Highway and GoogleTest that
 # windows-toolchain.sh builds; Wine and its Windows fonts to run what it
