@@ -16,6 +16,10 @@ WINEPREFIX=${KEYCOMPARE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/keycompare/w
 WINEDEBUG=${WINEDEBUG:--all}
 WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+# Wine gives a Windows file name to the system in the locale's character
+# set, where a name outside ASCII has no bytes under the POSIX locale (a
+# login without LANG): UTF-8 then, as a desktop's locale has it.
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 # Wine keeps the host's QT_ variables from Windows programs, which would
 # take them for their own Qt's, and hands on WINEQT_... as QT_... instead:
 # those set here are for the program. Qt writes its messages, and Qt Test its
