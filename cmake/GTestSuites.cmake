@@ -6,8 +6,9 @@
 # Under Wine, where each start of a program takes seconds, the whole suite is
 # one test, named as its target, whose output names any test that failed, and
 # which ends after WINDOWS_TIMEOUT seconds, counted once the Wine prefix is
-# made (the fixture wine_prefix in tests/): a read that hangs (a pipe taken
-# for a file) fails the suite then, not after CTest's default timeout.
+# made, and runs in it alone (KEYCOMPARE_IN_WINE_PREFIX, tests/CMakeLists.txt):
+# a read that hangs (a pipe taken for a file) fails the suite then, not after
+# CTest's default timeout.
 # Usage: keycompare_add_gtest_suite(TARGET KIND KIND WINDOWS_TIMEOUT SECONDS [gtest_discover_tests options])
 include(GoogleTest)
 
@@ -20,7 +21,7 @@ function(keycompare_add_gtest_suite target)
     endforeach()
     if(WIN32)
         add_test(NAME ${target} COMMAND ${target})
-        set_tests_properties(${target} PROPERTIES TIMEOUT ${suite_WINDOWS_TIMEOUT} FIXTURES_REQUIRED wine_prefix)
+        set_tests_properties(${target} PROPERTIES TIMEOUT ${suite_WINDOWS_TIMEOUT} ${KEYCOMPARE_IN_WINE_PREFIX})
         keycompare_test_kind(${suite_KIND} ${target})
     else()
         string(REGEX REPLACE "_tests$" "" suite ${target})
