@@ -3,10 +3,18 @@
 # sets the caption 32768 times): runs the window benchmark with Qt's
 # accessibility bridge on, on a private session and accessibility bus under
 # Xvfb, with a listener attached as a screen reader is, and counts what
-# crosses the bus. Usage: bench/a11y-bench.sh BUILD_DIR [runs]
+# crosses the bus. The release preset builds the benchmark; the bus, its
+# tools and the listener's Python bindings come with the tests' packages
+# (scripts/install-deps.sh build tests).
+# Usage: bench/a11y-bench.sh BUILD_DIR [runs]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --inside ]; then
+    "$here/../scripts/require-tools.sh" Xvfb dbus-run-session dbus-send dbus-monitor
+    [ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+        { echo "a11y-bench.sh: the accessibility bus and its Python bindings are missing (Debian packages at-spi2-core and python3-pyatspi; scripts/install-deps.sh installs them)" >&2; exit 1; }
+    [ -x "${1:-}/bench/keycompare_gui_bench" ] ||
+        { echo "a11y-bench.sh: no ${1:-BUILD_DIR}/bench/keycompare_gui_bench: build it first (cmake --workflow --preset release)" >&2; exit 1; }
     exec "$here/../scripts/with-xvfb.sh" dbus-run-session -- "$0" --inside "$@"
 fi
 build=$2

@@ -7,6 +7,8 @@
 # under Wine on Xvfb, once with Wine's own X11 driver (a window of the X
 # server for each Windows window, as the Windows tests use it) and once in
 # Wine's virtual desktop (one X window that Wine draws every window into).
+# The release preset builds the benchmark; Xvfb and Weston come with the
+# tests' packages (scripts/install-deps.sh build tests).
 # Usage: bench/gui-bench.sh BUILD_DIR [runs] [WINDOWS_BUILD_DIR]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,6 +16,10 @@ scripts="$here/../scripts"
 bench="$1/bench/keycompare_gui_bench"
 runs=${2:-5}
 windows_bench=${3:+$3/bench/keycompare_gui_bench.exe}
+"$scripts/require-tools.sh" Xvfb weston
+for program in "$bench" $windows_bench; do
+    [ -x "$program" ] || { echo "gui-bench.sh: no $program: build it first (cmake --workflow --preset release, or windows)" >&2; exit 1; }
+done
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
 platforms="x11 wayland"

@@ -7,7 +7,10 @@
 # core's and the kernel's tests on each kind of arm64 processor, emulated in
 # turn (the preset arm64-kernel). The compiler runs at native speed; only
 # the tests are emulated.
-# Usage: arm64-test.sh   (as root, for the roots, chroots and mounts)
+# Run as a user who may use sudo, or as root: the roots' making and the
+# install test's chroot and mounts get root through sudo, and what they
+# leave in the build tree is given back to the user.
+# Usage: arm64-test.sh
 set -eu
 cd "$(dirname "$0")/.."
 if [ "$(dpkg --print-architecture)" = arm64 ]; then
@@ -25,7 +28,11 @@ deb=build/arm64/keycompare_${version}_arm64.deb
 [ -f "$deb" ] || { echo "FAIL: the arm64 build made no $deb"; exit 1; }
 scripts/repackage-check.sh build/arm64 DEB "$deb" 0022
 scripts/lintian-check.sh "$deb"
-scripts/arm64-install-test.sh build/arm64 "$deb"
+mkdir -p build/arm64/artifacts
+status=0
+scripts/as-root.sh scripts/arm64-install-test.sh build/arm64 "$deb" || status=$?
+scripts/as-root.sh chown -R "$(id -u):$(id -g)" build/arm64/artifacts
+[ "$status" -eq 0 ]
 
 cmake --preset arm64-kernel >/dev/null
 cmake --build --preset arm64-kernel

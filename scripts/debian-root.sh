@@ -5,19 +5,22 @@
 # the build tree ($KEYCOMPARE_ROOTS, /var/cache/keycompare/roots by default),
 # so later stages and later runs start from them; a root is made anew when
 # its package list changes. A caller that needs a clean root copies it.
+# mmdebstrap makes a root in one pass of apt, the named packages included.
 # A foreign architecture runs under qemu-user through binfmt_misc. With
 # --from, the root starts as a copy of another cached root, BASE, of the same
 # suite and architecture, and is made anew when that one changes; with
 # --recommends, the packages come with what they recommend, as apt installs
-# them by default.
-# Usage: debian-root.sh [--from BASE] [--recommends] SUITE ARCH NAME [PACKAGE...]   (as root)
+# them by default. Only the making of a root needs root: run by another
+# user, this runs itself again through sudo then.
+# Usage: debian-root.sh [--from BASE] [--recommends] SUITE ARCH NAME [PACKAGE...]
 set -eu
+options=""
 base=""
-recommends=--no-install-recommends
+recommends=false
 while :; do
     case ${1:-} in
-        --from) base=$2 && shift 2 ;;
-        --recommends) recommends=--install-recommends && shift ;;
+        --from) base=$2 && options="$options $1 $2" && shift 2 ;;
+        --recommends) recommends=true && options="$options $1" && shift ;;
         *) break ;;
     esac
 done
@@ -29,27 +32,29 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=${KEYCOMPARE_ROOTS:-/var/cache/keycompare/roots}
 root="$cache/$name"
 want="$suite $arch $*"
-[ "$recommends" = --no-install-recommends ] || want="$want, with what they recommend"
+[ "$recommends" = false ] || want="$want, with what they recommend"
 [ -z "$base" ] || want="$want, from $base: $(cat "$cache/$base.stamp")"
 log="$cache/$name.log"
-mkdir -p "$cache"
-
-if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-    "$here/enable-binfmt.sh" "$arch"
-fi
 
 if [ "$(cat "$root.stamp" 2>/dev/null)" != "$want" ]; then
+    # shellcheck disable=SC2086
+    [ "$(id -u)" -eq 0 ] || exec "$here/as-root.sh" "$0" $options "$suite" "$arch" "$name" "$@"
+    mkdir -p "$cache"
+    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+        "$here/enable-binfmt.sh" "$arch"
+    fi
     rm -rf "$root" "$root.stamp"
     if [ -n "$base" ]; then
         cp -a "$cache/$base" "$root"
-        : >"$log"
-    else
-        debootstrap --variant=minbase --arch="$arch" "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
-            { tail -n 20 "$log" >&2; exit 1; }
-    fi
-    if [ $# -gt 0 ]; then
         cp /etc/resolv.conf "$root/etc/resolv.conf"
-        chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" && apt-get clean' sh "$recommends" "$@" >>"$log" 2>&1 ||
+        chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o APT::Install-Recommends="$0" "$@" && apt-get clean' \
+            "$recommends" "$@" >"$log" 2>&1 ||
+            { tail -n 20 "$log" >&2; exit 1; }
+    else
+        packages=$(echo "$@" | tr ' ' ',')
+        mmdebstrap --mode=root --variant=minbase --architectures="$arch" ${packages:+--include="$packages"} \
+            --aptopt="APT::Install-Recommends \"$recommends\"" \
+            "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
             { tail -n 20 "$log" >&2; exit 1; }
     fi
     echo "$want" >"$root.stamp"

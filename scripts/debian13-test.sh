@@ -6,29 +6,37 @@
 # (see debian-root.sh), so a later run installs nothing and rebuilds only
 # what changed. The source tree is bound read-only into the root, and the
 # mounts live in a mount namespace of their own, so they end with this
-# script however it ends and never outlive it in the cached root.
-# Usage: debian13-test.sh   (as root)
+# script however it ends and never outlive it in the cached root. The
+# chroot needs root, which a user's run gets through sudo; the build folder
+# is the root's own, so nothing in the source tree is made as root.
+# Usage: debian13-test.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(dirname "$here")
 root=$("$here/debian-root.sh" trixie "$(dpkg --print-architecture)" debian13)
-# The preset's build folder, build/ in the source tree, is the root's own.
-mkdir -p "$root/src" "$root/var/cache/keycompare-build" "$source/build"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# The preset's build folder, build/ in the source tree, is the root's own:
+# its mount point is made here, as the user.
+mkdir -p "$source/build"
 
 # The inner script takes its values as arguments, hence the single quotes.
+# CMake keeps to the generator a build folder was made with, so one that
+# another generator made is made anew.
 # shellcheck disable=SC2016
-unshare --mount --propagation private sh -eu -c '
-    root=$1 source=$2 jobs=$3
+exec "$here/as-root.sh" unshare --mount --propagation private sh -eu -c '
+    root=$1 source=$2
+    mkdir -p "$root/src" "$root/var/cache/keycompare-build"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
     mount -o bind,ro "$source" "$root/src"
     mount --bind "$root/var/cache/keycompare-build" "$root/src/build"
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t tmpfs tmpfs "$root/tmp"
-    exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-        CMAKE_BUILD_PARALLEL_LEVEL="$jobs" sh -euc "
+    exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 sh -euc "
             cd /src
             scripts/install-deps.sh build tests && apt-get clean
+            cache=build/release/CMakeCache.txt
+            if [ -f \$cache ] && ! grep -qx CMAKE_GENERATOR:INTERNAL=Ninja \$cache; then
+                rm -rf build/release
+            fi
             cmake --workflow --preset test"
-' sh "$root" "$source" "$jobs"
+' sh "$root" "$source"

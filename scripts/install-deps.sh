@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 arch=$(dpkg --print-architecture)
 
 # Building and running.
-build="cmake g++ make pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev fonts-liberation"
+build="cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev fonts-liberation"
 # Tests: GoogleTest, a real X server and the tools that drive it, a window
 # manager, a headless Wayland compositor with Qt's Wayland plugin, the
 # accessibility bus with a client of it and a screen reader (Orca), and the
@@ -23,9 +23,9 @@ sanitizers="clang"
 # The Debian package (CPack reads its dependencies off the executable with
 # file), lintian, faketime to package it again an hour later, and the clean
 # roots of other releases and architectures.
-packaging="file lintian faketime debootstrap"
+packaging="file lintian faketime mmdebstrap"
 # An x86-64 machine also proves the arm64 build: cross-compiled (its presets
-# use Ninja), then run under emulation.
+# use Ninja), then run under emulation, in arm64 roots too.
 foreign=""
 [ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support g++-aarch64-linux-gnu ninja-build"
 # The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic) and the

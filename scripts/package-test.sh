@@ -8,17 +8,20 @@
 # copyright file are in place, and starts the program there the way the
 # application menu does, from the Exec line of its desktop entry, on an
 # Xvfb display.
+# The clean root's copy is made outside the source tree, as root, and goes at
+# the end; all else runs as the user who runs this.
 # Usage: package-test.sh BUILD_DIR
 set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 arch=$(dpkg --print-architecture)
-root="$build/debian12-root"
-unmount_root() {
-    umount "$root/tmp/.X11-unix" 2>/dev/null || true
-    umount "$root/proc" 2>/dev/null || true
+work=$(mktemp -d)
+root=""
+cleanup() {
+    [ -z "$root" ] || "$here/as-root.sh" rm -rf --one-file-system "$root"
+    rm -rf "$work"
 }
-trap unmount_root EXIT
+trap cleanup EXIT
 
 deb=$(cd "$build" && umask 0002 && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
 [ -f "$deb" ] || { echo "FAIL: cpack made no package"; exit 1; }
@@ -26,23 +29,13 @@ deb=$(cd "$build" && umask 0002 && cpack -G DEB | sed -n 's/^CPack: - package: \
 
 "$here/lintian-check.sh" "$deb"
 
-# A copy of the cached clean root, so that every run installs afresh. Mounts
-# left by a run that was killed go first, so that nothing outside the root
-# is removed with it.
+# A copy of the cached clean root, so that every run installs afresh.
 clean=$("$here/debian-root.sh" bookworm "$arch" "bookworm-$arch-clean")
-unmount_root
-rm -rf --one-file-system "$root"
-cp -a "$clean" "$root"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+root=$(mktemp -d "${TMPDIR:-/var/tmp}/keycompare-debian12.XXXXXX")
+"$here/as-root.sh" cp -a "$clean/." "$root"
 cp "$deb" "$root/tmp/keycompare.deb"
-# The X servers' sockets, which the first server on this machine may not
-# have made yet.
-[ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
-mkdir -p "$root/tmp/.X11-unix"
-mount -t proc proc "$root/proc"
-mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-
-chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/keycompare.deb' >/dev/null
+"$here/as-root.sh" "$here/debian-chroot.sh" "$root" sh -c \
+    'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/keycompare.deb' >/dev/null
 for file in applications/keycompare.desktop metainfo/keycompare.metainfo.xml \
     icons/hicolor/scalable/apps/keycompare.svg man/man1/KeyCompare.1.gz doc/keycompare/copyright; do
     [ -f "$root/usr/share/$file" ] || { echo "FAIL: the package did not install /usr/share/$file"; exit 1; }
@@ -51,10 +44,10 @@ grep -qx 'Name=Key Compare' "$root/usr/share/applications/keycompare.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/keycompare.desktop")
 
 # The menu starts the program by the Exec line; so does this.
-cat >"$build/start-installed.sh" <<SCRIPT
+cat >"$work/start-installed.sh" <<SCRIPT
 #!/bin/sh
-exec chroot "$root" env DISPLAY="\$DISPLAY" HOME=/tmp sh -c 'cd /tmp && exec $exec_line'
+exec "$here/as-root.sh" "$here/debian-chroot.sh" "$root" env DISPLAY="\$DISPLAY" HOME=/tmp sh -c 'cd /tmp && exec $exec_line'
 SCRIPT
-chmod +x "$build/start-installed.sh"
-"$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$build/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
+chmod +x "$work/start-installed.sh"
+"$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$work/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
 echo "package: $(basename "$deb") is lintian-clean, installs on a clean Debian 12 with its metainfo, manual page and copyright, and starts from its menu entry"

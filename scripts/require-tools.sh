@@ -14,6 +14,8 @@ for tool in "$@"; do
         strings) package=binutils ;;
         wrestool) package=icoutils ;;
         xmllint) package=libxml2-utils ;;
+        dbus-run-session) package=dbus-daemon ;;
+        dbus-send | dbus-monitor) package=dbus-bin ;;
         *) package=$tool ;;
     esac
     echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2
