@@ -28,7 +28,7 @@ events = []
 
 def on_event(event):
     try:
-        events.append((event.type, event.source.getRoleName(), event.source.name, event.detail1))
+        events.append((event.type, event.source.getRole(), event.source.name, event.detail1))
     except GLib.GError:
         events.append((event.type, None, None, event.detail1))  # the source is gone already
 
@@ -42,7 +42,10 @@ def dispatch():
 
 
 def heard(since, kind, role=None, name=None, detail=None):
-    """Whether an event of `kind` from `role` named `name` came after events[since]."""
+    """Whether an event of `kind` from `role` named `name` came after events[since].
+    Roles are compared as roles, not by their names, which the bus's client
+    library has renamed: Debian 12's names a push button "push button",
+    Debian 13's "button"."""
     return any(e[0] == kind and (role is None or e[1] == role) and (name is None or e[2] == name)
                and (detail is None or e[3] == detail) for e in events[since:])
 
@@ -52,7 +55,7 @@ def wait_heard(since, what, *event):
 
 
 def focus_heard(since, name):
-    return heard(since, "object:state-changed:focused", "push button", name, 1)
+    return heard(since, "object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON, name, 1)
 
 
 def test(work):
@@ -70,7 +73,7 @@ def test(work):
             for application in pyatspi.Registry.getDesktop(0):
                 try:
                     if application is not None and application.get_process_id() == desktop.program.pid:
-                        return next((w for w in application if w is not None and w.getRoleName() == "frame"), None)
+                        return next((w for w in application if w is not None and w.getRole() == pyatspi.ROLE_FRAME), None)
                 except GLib.GError:
                     pass
             return None
@@ -93,7 +96,7 @@ def test(work):
             for way, answer in ways.items():
                 since = len(events)
                 key("space")
-                wait_heard(since, f"round {number}, {way}: the file-open dialog activated", "window:activate", "dialog")
+                wait_heard(since, f"round {number}, {way}: the file-open dialog activated", "window:activate", pyatspi.ROLE_DIALOG)
                 # What comes after the answer; the window's own activation
                 # as the dialog opens does not count.
                 since = len(events)
@@ -101,7 +104,7 @@ def test(work):
                     key(step) if step in ("Escape", "Return") else type_text(step)
                 closes += 1
                 if way == "bad key file":
-                    wait_heard(since, f"round {number}: the error box activated", "window:activate", "alert")
+                    wait_heard(since, f"round {number}: the error box activated", "window:activate", pyatspi.ROLE_ALERT)
                     since = len(events)
                     key("Return")
                     closes += 1
@@ -109,7 +112,8 @@ def test(work):
                     check_window_back(window, active, desktop.main, since)
                 except Failure as failure:
                     failures.append(f"round {number}, {way}: {failure}")
-                    print(f"after the close ({way}, round {number}): {failure}; heard: {events[since:]}")
+                    print(f"after the close ({way}, round {number}): {failure}; "
+                          f"heard: {[(t, str(r), n, d) for t, r, n, d in events[since:]]}")
                     if len(failures) == 3:
                         # Each took the full wait; three tell enough.
                         raise Failure(f"3 of the first {number * 3 + list(ways).index(way) + 1} returns to the "
@@ -127,7 +131,7 @@ def test(work):
 def check_window_back(window, active, main, since):
     """The window's activation and the focus event, its ACTIVE state, the
     X focus, and the next key presses heard; fails saying what is missing."""
-    wait_heard(since, "no window:activate of the main window", "window:activate", "frame", window.name)
+    wait_heard(since, "no window:activate of the main window", "window:activate", pyatspi.ROLE_FRAME, window.name)
     wait_for(lambda: focus_heard(since, "Load Key 1"), "no focus event of Load Key 1", seconds=5, between=dispatch)
     if not active():
         raise Failure("the main window's state lacks ACTIVE")

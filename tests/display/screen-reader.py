@@ -21,11 +21,17 @@ import time
 import tty
 
 sys.dont_write_bytecode = True  # no cache of desktop_session in the source tree
+import pyatspi
+from gi.repository import GLib
+from orca import orca_platform
+
 from desktop_session import PATIENCE, Desktop, Failure, key, run, type_text, wait_for, write_keys
 
 program = os.path.abspath(sys.argv[1])
 transcript_path = os.path.abspath(sys.argv[2])
 closes_wanted = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+
+ORCA_MAJOR = int(orca_platform.version.split(".")[0])
 
 SPOKEN = re.compile(r"^\S+ - SPEECH OUTPUT: '(.*?)' ?(?:\{.*\})?$")
 
@@ -74,11 +80,14 @@ class OrcaLog:
 
     def said(self, since, text):
         """Index of the first spoken line from `since` on that is `text`
-        (a string) or matches it (a pattern)."""
+        (a string) or matches it (a pattern). A string's closing period
+        may be missing: Debian 13's Orca leaves it off some utterances
+        ("Key Compare frame"), and it is punctuation, not a word heard."""
         with self.lock:
             for index in range(since, len(self.spoken)):
                 line = self.spoken[index]
-                if (text.fullmatch(line) if isinstance(text, re.Pattern) else line == text):
+                if (text.fullmatch(line) if isinstance(text, re.Pattern)
+                        else line in (text, text.removesuffix("."))):
                     return index + 1
         return None
 
@@ -127,6 +136,23 @@ def start_orca(work, log):
     return wait_for(started, "Orca starting, while another of this user's Orcas ran", seconds=10 * PATIENCE)
 
 
+def role_word(pid, name):
+    """The word for the role of the program's control `name`, as the
+    program's accessibility bridge gives it to Orca, which speaks it after
+    the name: Qt 6.4's says "push button" for a button, Qt 6.8's "button"."""
+    def asked():
+        for application in pyatspi.Registry.getDesktop(0):
+            try:
+                if application is not None and application.get_process_id() == pid:
+                    control = pyatspi.findDescendant(application, lambda o: o is not None and o.name == name)
+                    return control.getLocalizedRoleName() if control else None
+            except GLib.GError:
+                pass  # an application gone meanwhile
+        return None
+
+    return wait_for(asked, f"the control {name!r} on the accessibility bus")
+
+
 def session(work):
     os.makedirs(os.path.dirname(transcript_path), exist_ok=True)
     write_keys(work)
@@ -141,6 +167,10 @@ def session(work):
         # Qt's bridge starts as the screen reader is announced on the bus.
         desktop.start_program(program)
         log.expect(0, f"{caption} frame.", "Key 1 text.")
+        word = role_word(desktop.program.pid, "Load Key 1")
+
+        def button(name):
+            return f"{name} {word}."
 
         def press(keys, *texts):
             since = log.mark()
@@ -170,8 +200,10 @@ def session(work):
             return since
 
         def back(since):
-            """After a close, Orca tells of the window again, by its caption."""
-            log.expect(since, f"{caption} frame.")
+            """After a close, Orca tells of the window again, by its caption:
+            Orca 43 with the window's role ("Key Compare frame."), Orca 48
+            the caption alone."""
+            log.expect(since, f"{caption} frame." if ORCA_MAJOR < 48 else caption)
 
         def load(path):
             open_dialog()
@@ -179,19 +211,19 @@ def session(work):
 
         # After every close the next key press is heard too: here the Tab
         # to the next button, below the Shift+Tab and Tab.
-        press("Tab", "Load Key 1 push button.")
+        press("Tab", button("Load Key 1"))
         load(os.path.join(work, "key1.txt"))
-        press("Tab", "Load Key 2 push button.")
+        press("Tab", button("Load Key 2"))
         load(os.path.join(work, "key2.txt"))
-        press("Tab", "Compare/Found Best common permutation push button.")
+        press("Tab", button("Compare/Found Best common permutation"))
         # Disabling the button takes the focus to the form, which Orca names
         # by its caption, the compare's last.
         caption = "Key compare"
         press("space", f"{caption} frame.")
         # Orca reads the result list's 260 new lines first, which takes it
         # a few seconds; each key press waits for what it is to hear.
-        for control in ("Key 1 text.", "Load Key 1 push button.", "Load Key 2 push button.",
-                        "Compare/Found Best common permutation push button.", "Save Result Key push button."):
+        for control in ("Key 1 text.", button("Load Key 1"), button("Load Key 2"),
+                        button("Compare/Found Best common permutation"), button("Save Result Key")):
             press("Tab", control)
         key("space")
         saved = os.path.join(work, "keyf.txt")
@@ -205,21 +237,21 @@ def session(work):
             return False
 
         wait_for(result_saved, "keyf.txt holding the compare's result")
-        for control in ("Compare/Found Best common permutation push button.", "Load Key 2 push button.",
-                        "Load Key 1 push button."):
+        for control in (button("Compare/Found Best common permutation"), button("Load Key 2"),
+                        button("Load Key 1")):
             press("shift+Tab", control)
         open_dialog()
         # The box is heard in full: its title and role, its text, its button.
         log.expect(close(os.path.join(work, "bad.txt"), answer="Return"),
-                   "alert Keycompare.", "'oops' is not a valid integer value.", "OK push button.")
+                   "alert Keycompare.", "'oops' is not a valid integer value.", button("OK"))
         back(close(answer="Return"))
-        press("Tab", "Load Key 2 push button.")
+        press("Tab", button("Load Key 2"))
         while closes < closes_wanted:
             open_dialog()
             cancel = closes % 2 == 0
             back(close(answer="Escape") if cancel else close(os.path.join(work, "key2.txt"), answer="Return"))
-            press("shift+Tab", "Load Key 1 push button.")
-            press("Tab", "Load Key 2 push button.")
+            press("shift+Tab", button("Load Key 1"))
+            press("Tab", button("Load Key 2"))
         passed = True
         manager = os.environ.get("WINDOW_MANAGER")
         print(f"PASS: a whole session by keyboard with Orca {'under ' + manager if manager else 'and no window manager'}: "
