@@ -5,7 +5,8 @@
 # the build tree ($KEYCOMPARE_ROOTS, /var/cache/keycompare/roots by default),
 # so later stages and later runs start from them; a root is made anew when
 # its package list changes. A caller that needs a clean root copies it.
-# mmdebstrap makes a root in one pass of apt, the named packages included.
+# mmdebstrap makes the bare root; apt in it then installs the named packages,
+# as on any Debian system, so the root keeps apt's own defaults.
 # A foreign architecture runs under qemu-user through binfmt_misc. With
 # --from, the root starts as a copy of another cached root, BASE, of the same
 # suite and architecture, and is made anew when that one changes; with
@@ -46,15 +47,16 @@ if [ "$(cat "$root.stamp" 2>/dev/null)" != "$want" ]; then
     rm -rf "$root" "$root.stamp"
     if [ -n "$base" ]; then
         cp -a "$cache/$base" "$root"
+        : >"$log"
+    else
+        mmdebstrap --mode=root --variant=minbase --architectures="$arch" \
+            "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
+            { tail -n 20 "$log" >&2; exit 1; }
+    fi
+    if [ $# -gt 0 ]; then
         cp /etc/resolv.conf "$root/etc/resolv.conf"
         chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o APT::Install-Recommends="$0" "$@" && apt-get clean' \
-            "$recommends" "$@" >"$log" 2>&1 ||
-            { tail -n 20 "$log" >&2; exit 1; }
-    else
-        packages=$(echo "$@" | tr ' ' ',')
-        mmdebstrap --mode=root --variant=minbase --architectures="$arch" ${packages:+--include="$packages"} \
-            --aptopt="APT::Install-Recommends \"$recommends\"" \
-            "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
+            "$recommends" "$@" >>"$log" 2>&1 ||
             { tail -n 20 "$log" >&2; exit 1; }
     fi
     echo "$want" >"$root.stamp"
