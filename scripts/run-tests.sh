@@ -2,8 +2,8 @@
 # Builds and runs the whole test suite, stage by stage, and ends with a count
 # of the stages that passed and failed. A failed stage does not stop the
 # ones after it; the script fails if any did. Every build and every stage's
-# tests use all the machine's cores. Independent chains of stages run
-# beside each other (see below); each stage writes to its log in
+# tests use all the machine's cores. The Windows stage runs beside the
+# others (see below); each stage writes to its log in
 # build/logs/, which is printed whole when the stage ends. Run it as a user
 # who may use sudo, or as root: the steps that need root get it through
 # sudo, and nothing in the source tree is left as root's.
@@ -31,32 +31,28 @@ stage() {
     echo "$name $result" >>"$logs/results"
 }
 
-# Three chains, each of stages that share nothing with the other chains:
-# the release build and what starts from it or its roots; the sanitizer
-# build and the fuzzer; and the Windows build. On a machine with few cores
-# they only share them; on one with many, the longest chain sets the time.
-release_stages() {
+# Two chains, which share nothing: the Linux stages one after another, and
+# the Windows build beside them. The sanitizer build is not a third chain:
+# its full searches beside the release build's screen-reader sessions load
+# the machine so far that Orca speaks too late for them.
+linux_stages() {
     # The release build's tests: core, kernel, window, real displays.
     stage release cmake --workflow --preset test
     # The Debian package, installed into a clean Debian 12 root.
     stage package scripts/package-test.sh build/release
     # The release build's tests again, in a Debian 13 root: Qt 6.8, GCC 14.
     stage debian13 scripts/debian13-test.sh
+    # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+    stage sanitizers cmake --workflow --preset asan
+    # A bounded fuzz run of the key-file path.
+    stage fuzz scripts/fuzz-run.sh
     # The program cross-built for arm64, its package installed into a clean
     # arm64 root and driven there under emulation, and the kernel's tests on
     # each kind of arm64 processor, emulated.
     stage arm64 scripts/arm64-test.sh
 }
 
-sanitizer_stages() {
-    # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-    stage sanitizers cmake --workflow --preset asan
-    # A bounded fuzz run of the key-file path.
-    stage fuzz scripts/fuzz-run.sh
-}
-
-release_stages &
-sanitizer_stages &
+linux_stages &
 # The Windows build (x86-64 machines only): KeyCompare.exe, its zip and its
 # installer, with all their tests under Wine.
 if [ "$(dpkg --print-architecture)" = amd64 ]; then
