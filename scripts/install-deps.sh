@@ -5,6 +5,8 @@
 # itself again through sudo when there is something to install.
 # Usage: install-deps.sh [GROUP...]   groups: build tests sanitizers packaging
 # foreign windows; all of them by default (windows only on x86-64).
+#        install-deps.sh --packages GROUP   prints the packages a group names
+#        (check-deps.sh checks them against the tools the stages call).
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,9 +27,10 @@ sanitizers="clang"
 # roots of other releases and architectures.
 packaging="file lintian faketime mmdebstrap"
 # An x86-64 machine also proves the arm64 build: cross-compiled (its presets
-# use Ninja), then run under emulation, in arm64 roots too.
+# use Ninja), then run under emulation, in arm64 roots too, which mmdebstrap
+# makes only with arch-test (one of its Recommends, which are not installed).
 foreign=""
-[ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support g++-aarch64-linux-gnu ninja-build"
+[ "$arch" = amd64 ] && foreign="qemu-user-static binfmt-support g++-aarch64-linux-gnu ninja-build arch-test"
 # The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic) and the
 # source packages' tools for the static Qt, Highway and GoogleTest that
 # windows-toolchain.sh builds; Wine and its Windows fonts to run what it
@@ -42,6 +45,14 @@ missing_of() {
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || printf ' %s' "$package"
     done
 }
+
+if [ "${1:-}" = --packages ]; then
+    case ${2:-} in
+        build | tests | sanitizers | packaging | foreign | windows) eval "echo \$$2" ;;
+        *) echo "unknown package group: ${2:-}" >&2 && exit 2 ;;
+    esac
+    exit 0
+fi
 
 default_groups="build tests sanitizers packaging foreign"
 [ "$arch" = amd64 ] && default_groups="$default_groups windows"

@@ -12,6 +12,9 @@ cd "$(dirname "$0")/.."
 logs=build/logs
 mkdir -p "$logs"
 rm -f "$logs"/*.log "$logs/results"
+# A tool the groups do not install would fail a stage an hour from now, and
+# only on a machine that lacks it: stop here instead, naming its package.
+scripts/check-deps.sh
 # If sudo asks for a password, it does so here, once, not in a stage's log.
 [ "$(id -u)" -eq 0 ] || ! command -v sudo >/dev/null || sudo -v || true
 
