@@ -20,7 +20,7 @@ bool FitsFileSizeLimit(qint64 size);
 // can stop it part-way.
 enum class InPlaceWrite {
     NotOpened, // the file is not there or may not be written
-    Failed,    // nothing of the earlier file changed, or, only as above, part
+    Failed,    // the earlier bytes stand, but for the failures above
     Written,
 };
 InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes);

@@ -75,9 +75,10 @@ InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes)
     if (size > 0) {
         if (::posix_fallocate(file.get(), 0, size) != 0) {
             // A reservation that failed part-way may have lengthened the
-            // file; what it added goes again, and the earlier bytes stand.
-            if (size > before.st_size)
-                (void)::ftruncate(file.get(), before.st_size);
+            // file; what it added goes again. The earlier bytes stand even
+            // where that fails too, followed by zeros.
+            const bool shortened = size <= before.st_size || ::ftruncate(file.get(), before.st_size) == 0;
+            Q_UNUSED(shortened);
             return InPlaceWrite::Failed;
         }
     }
