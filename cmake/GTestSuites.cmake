@@ -25,8 +25,15 @@ function(keycompare_add_gtest_suite target)
         keycompare_test_kind(${suite_KIND} ${target})
     else()
         string(REGEX REPLACE "_tests$" "" suite ${target})
+        get_property(files_before DIRECTORY PROPERTY TEST_INCLUDE_FILES)
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_PREFIX ${suite}.
                              PROPERTIES LABELS ${suite_KIND} RESOURCE_GROUPS ${KEYCOMPARE_TEST_CORE}
                              ${suite_UNPARSED_ARGUMENTS})
+        # The file that lists the suite's tests for CTest, which the kind check
+        # (cmake/TestKinds.cmake) then knows as one whose tests have a kind.
+        get_property(files_after DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+        list(LENGTH files_before known)
+        list(SUBLIST files_after ${known} -1 added)
+        set_property(GLOBAL APPEND PROPERTY keycompare_test_files_with_kind ${added})
     endif()
 endfunction()

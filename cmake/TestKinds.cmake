@@ -13,7 +13,8 @@
 # presets give a cap above any machine's cores, and the cores are a CTest
 # resource, counted when the tests run, that each test takes one slot of.
 # Usage: keycompare_test_kind(KIND TEST...)
-#        keycompare_check_test_kinds()   once every test is added
+# Every test of the project must have a kind, whichever folder adds it and
+# whenever: the check runs once the top folder's CMakeLists.txt has ended.
 set(KEYCOMPARE_TEST_KINDS unit platform ui display wayland desktop windows)
 set(KEYCOMPARE_TEST_CORE "cores:1")
 
@@ -32,6 +33,7 @@ file(WRITE "@PROJECT_BINARY_DIR@/test-cores.json"
 set(CTEST_RESOURCE_SPEC_FILE "@PROJECT_BINARY_DIR@/test-cores.json")
 ]])
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/test-cores.cmake)
+set_property(GLOBAL APPEND PROPERTY keycompare_test_files_with_kind ${PROJECT_BINARY_DIR}/test-cores.cmake)
 
 function(keycompare_test_kind kind)
     if(NOT kind IN_LIST KEYCOMPARE_TEST_KINDS)
@@ -46,9 +48,16 @@ function(keycompare_test_kind kind)
 endfunction()
 
 # A test without a kind would also run beside as many others as the cap
-# allows, whatever the machine's cores; the configure step stops at it.
+# allows, whatever the machine's cores; the configure step stops at it. A
+# GoogleTest suite's tests are listed only when CTest runs, from the files
+# that gtest_discover_tests adds to its folder's TEST_INCLUDE_FILES: a suite
+# registered with keycompare_add_gtest_suite gives its tests their kind and
+# records its files (keycompare_test_files_with_kind), so any other such file
+# is a suite whose tests would have none.
 function(keycompare_check_test_kinds)
     get_property(with_kind GLOBAL PROPERTY keycompare_tests_with_kind)
+    get_property(files_with_kind GLOBAL PROPERTY keycompare_test_files_with_kind)
+    string(REPLACE ";" ", " kinds "${KEYCOMPARE_TEST_KINDS}")
     set(folders ${PROJECT_SOURCE_DIR})
     while(folders)
         list(POP_FRONT folders folder)
@@ -57,9 +66,17 @@ function(keycompare_check_test_kinds)
         get_property(tests DIRECTORY ${folder} PROPERTY TESTS)
         foreach(test IN LISTS tests)
             if(NOT test IN_LIST with_kind)
-                string(REPLACE ";" ", " kinds "${KEYCOMPARE_TEST_KINDS}")
                 message(FATAL_ERROR "The test ${test} (${folder}) has no kind: give it one of ${kinds} with keycompare_test_kind()")
             endif()
         endforeach()
+        # The list of known files is never empty: it holds test-cores.cmake.
+        get_property(unknown_files DIRECTORY ${folder} PROPERTY TEST_INCLUDE_FILES)
+        list(REMOVE_ITEM unknown_files ${files_with_kind})
+        if(unknown_files)
+            list(GET unknown_files 0 test_file)
+            message(FATAL_ERROR "The tests that ${test_file} (${folder}) adds have no kind: register the suite with keycompare_add_gtest_suite(TARGET KIND ...), one of ${kinds}")
+        endif()
     endwhile()
 endfunction()
+# The benchmarks' folder comes after the tests', and any folder may add a test.
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL keycompare_check_test_kinds)

@@ -18,7 +18,7 @@ arch=$(dpkg --print-architecture)
 tools_of() {
     case $1 in
         build) echo cmake:cmake ninja:ninja-build g++:g++ pkg-config:pkgconf dpkg-shlibdeps:dpkg-dev ;;
-        tests) echo Xvfb:xvfb xdotool:xdotool xwininfo:x11-utils xprop:x11-utils xclip:xclip \
+        tests) echo Xvfb:xvfb xdotool:xdotool xwininfo:x11-utils xprop:x11-utils xmessage:x11-utils xclip:xclip newuidmap:uidmap \
             import:imagemagick convert:imagemagick openbox:openbox weston:weston orca:orca \
             dbus-run-session:dbus-daemon dbus-send:dbus-bin dbus-monitor:dbus-bin python3:python3 \
             appstreamcli:appstream desktop-file-validate:desktop-file-utils ;;

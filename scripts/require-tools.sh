@@ -16,6 +16,8 @@ for tool in "$@"; do
         xmllint) package=libxml2-utils ;;
         dbus-run-session) package=dbus-daemon ;;
         dbus-send | dbus-monitor) package=dbus-bin ;;
+        newuidmap | newgidmap) package=uidmap ;;
+        unshare) package=util-linux ;;
         *) package=$tool ;;
     esac
     echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2

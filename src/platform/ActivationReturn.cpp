@@ -3,6 +3,27 @@
 #include <QApplication>
 #include <QWindow>
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+#include <QtWidgets/private/qapplication_p.h>
+#endif
+
+namespace {
+
+// The widgets' own activation, as Qt's widgets set it when the window system
+// activates a window. Qt 6.5 took it out of the public interface, since an
+// application should ask the window system, as activateWindow() does; its
+// private form stays what QApplication calls itself.
+void SetActiveWindow(QWidget* window)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QApplicationPrivate::setActiveWindow(window);
+#else
+    QApplication::setActiveWindow(window);
+#endif
+}
+
+} // namespace
+
 ActivationReturn::ActivationReturn(QWidget* owner) : window_(owner ? owner->window() : nullptr) {}
 
 ActivationReturn::~ActivationReturn()
@@ -17,7 +38,18 @@ ActivationReturn::~ActivationReturn()
     // no FocusIn, and nothing of the program is active. Asking for the
     // activation here covers that; a window manager that has already
     // focused the window ignores the request.
-    window_->activateWindow();
+    //
+    // Only where the activation was lost: on X11, and only while the
+    // program still holds the focus, as the dialog had it when it closed.
+    // Qt asks for the activation with the X server's latest time as the
+    // person's last input, which a window manager's focus-stealing
+    // prevention then lets through (and without a manager Qt sets the input
+    // focus itself): a dialog closed while the person works in another
+    // program, from a task bar or a pager, would take the focus from it.
+    // Windows gives the owner of a modal dialog the activation back itself,
+    // and on Wayland the compositor alone decides.
+    if (QGuiApplication::platformName() == u"xcb" && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        window_->activateWindow();
 
     // Qt's widgets drop a window system activation that arrives while a
     // popup is open: QApplicationPrivate::notifyActiveWindowChange returns
@@ -31,7 +63,8 @@ ActivationReturn::~ActivationReturn()
     // of a window that already is its focus window. The window would stay
     // inactive for the widgets, and so for the accessibility bridge, which
     // reports WindowActivate and QWidget::isActiveWindow(). Done here what
-    // Qt would have done had no popup been open.
+    // Qt would have done had no popup been open; the window system has
+    // given the window the focus already, so this takes it from nobody.
     if (QGuiApplication::focusWindow() == window_->windowHandle() && QApplication::activeWindow() != window_)
-        QApplication::setActiveWindow(window_);
+        SetActiveWindow(window_);
 }

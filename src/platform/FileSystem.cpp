@@ -6,6 +6,10 @@
 
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include "InPlaceWrite.h"
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <string_view>
@@ -58,16 +62,24 @@ bool WriteAndReplace(const QString& path, const QByteArray& bytes)
     // Unbuffered: with a buffer, a failing final flush is not reported by
     // commit() in this Qt version, and an empty file would replace the old one.
     QSaveFile file(path);
-    // A folder may forbid new files while the file in it may be written (a
-    // folder of another user's that shares the file): where the temporary
-    // file beside it is refused for lack of permission, the file is
-    // truncated and written in place, as a plain write would, and a failing
-    // write leaves it partly written. Everywhere else the write stays
-    // atomic. Qt falls back so on POSIX only; on Windows it writes in place
-    // only to an alternate data stream ("name:stream").
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+#ifdef Q_OS_UNIX
+        // A folder may forbid new files while the file in it may be written
+        // (a folder of another user's that shares the file): where no file
+        // can be made beside it, the file is written in place. Qt's own
+        // fallback for it (setDirectWriteFallback) truncates the file as it
+        // opens it, so a failing write would leave it partly written.
+        switch (WriteInPlace(path, bytes)) {
+        case InPlaceWrite::Written:
+            return true;
+        case InPlaceWrite::Failed:
+            throw Exception(QStringLiteral("Stream write error"));
+        case InPlaceWrite::NotOpened:
+            break;
+        }
+#endif
         throw Exception(QStringLiteral("Cannot create file %1").arg(path));
+    }
     if (file.write(bytes) != bytes.size())
         throw Exception(QStringLiteral("Stream write error"));
     if (file.commit())
@@ -85,6 +97,12 @@ bool WriteAndReplace(const QString& path, const QByteArray& bytes)
 
 void WriteFileReplacing(const QString& path, const QByteArray& bytes)
 {
+#ifdef Q_OS_UNIX
+    // Before a byte is written, beside the file or in place: past the limit
+    // the write would end the program instead of failing.
+    if (!FitsFileSizeLimit(bytes.size()))
+        throw Exception(QStringLiteral("Stream write error"));
+#endif
     for (int attempt = 1; !WriteAndReplace(path, bytes); ++attempt) {
         if (attempt == ReplaceAttempts)
             throw Exception(QStringLiteral("Cannot create file %1").arg(path));

@@ -21,6 +21,9 @@ FileText ReadTextFile(const QString& path, std::size_t capacity);
 // flushed, so a failed write leaves any earlier file as it was; on Windows
 // a file that another program holds open for a moment is replaced once it
 // lets go, within about a second. On POSIX, in a folder that forbids new
-// files, a `path` that may be written is written in place instead. Raises
+// files, a `path` that may be written is written in place instead, once the
+// room for all of `bytes` is reserved: a full disk, a quota or the
+// file-size limit fail the save there too with the earlier file as it was
+// (InPlaceWrite.h says what only a failing device can still break). Raises
 // "Cannot create file <path>" or "Stream write error".
 void WriteFileReplacing(const QString& path, const QByteArray& bytes);

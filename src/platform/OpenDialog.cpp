@@ -19,7 +19,7 @@ bool TOpenDialog::Execute()
     if (Chooser)
         return Chooser(*this);
 
-    // Before the dialog, so that it acts once the dialog is destroyed.
+    // The activation back to the window once the dialog is gone.
     const ActivationReturn activationReturn(owner_);
     QFileDialog dialog(owner_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -9,16 +9,22 @@
 # then checks that the window's state holds ACTIVE, that the X focus is on
 # it, and that the next key presses (Tab, Shift+Tab) move the focus, heard
 # as focus events. It goes on after a failure, and stops at the third.
+# Then, with another X client (xmessage) given the focus while the
+# file-open dialog, and then the error box, is open, it closes each as a
+# task bar would, without the keyboard, and checks that the focus stays
+# with the other client and the main window is not activated.
 # Usage (through scripts/with-xvfb.sh dbus-run-session --):
 #   [WINDOW_MANAGER=openbox] python3 dialog-activation.py PROGRAM [ROUNDS]
 import os
+import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # no cache of desktop_session in the source tree
 import pyatspi
 from gi.repository import GLib
 
-from desktop_session import Desktop, Failure, key, focused_x_window, run, type_text, wait_for, write_keys
+from desktop_session import Desktop, Failure, key, focused_x_window, run, type_text, wait_for, write_keys, xdotool
 
 program = os.path.abspath(sys.argv[1])
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
@@ -121,11 +127,81 @@ def test(work):
         if failures:
             raise Failure(f"{len(failures)} of the {3 * rounds} returns to the main window, after {closes} dialog closes, "
                           f"left it short; the first: {failures[0]}")
+        where = f" (under {os.environ['WINDOW_MANAGER']})" if os.environ.get("WINDOW_MANAGER") else " (no window manager)"
         print(f"PASS: {closes} dialog closes ({rounds} of each way), each left the main window active, "
-              f"announced and focused, the X focus on it and the next keys heard"
-              + (f" (under {os.environ['WINDOW_MANAGER']})" if os.environ.get("WINDOW_MANAGER") else " (no window manager)"))
+              f"announced and focused, the X focus on it and the next keys heard" + where)
+        check_focus_left_elsewhere(active, desktop, work)
+        print("PASS: the file-open dialog and the error box, closed while another program had the focus, "
+              "left the focus there" + where)
     finally:
         desktop.stop()
+
+
+def give_focus(x_window):
+    """The focus to `x_window`, as a click on it would give it: through the
+    window manager where there is one."""
+    xdotool("windowactivate" if os.environ.get("WINDOW_MANAGER") else "windowfocus", "--sync", x_window)
+
+
+def check_focus_left_elsewhere(active, desktop, work):
+    """The file-open dialog, then the error box, each open while another X
+    client takes the focus, closed by a key sent to it alone (as a task bar
+    closes a window, without the keyboard): the focus stays with the other
+    client, and the main window is not activated."""
+    # xmessage names no process on its window; its instance name tells it.
+    desktop.processes.append(subprocess.Popen(["xmessage", "-name", "keycompare-other", "another program"],
+                                              stderr=subprocess.DEVNULL))
+    other_window = wait_for(lambda: xdotool_windows("--classname", "^keycompare-other$"), "the other program's window")[0]
+    # A window manager gives a new window the focus.
+    give_focus(desktop.main)
+    wait_for(active, "the main window active again after the other program started", between=dispatch)
+    ways = (("the file-open dialog", pyatspi.ROLE_DIALOG, [], "Escape"),
+            ("the error box", pyatspi.ROLE_ALERT, [os.path.join(work, "bad.txt"), "Return"], "Return"))
+    for what, role, answer, closing in ways:
+        since = len(events)
+        key("space")
+        wait_heard(since, "the file-open dialog activated", "window:activate", pyatspi.ROLE_DIALOG)
+        if answer:
+            since = len(events)
+            type_text(answer[0])
+            key(answer[1])
+            wait_heard(since, "the error box activated", "window:activate", pyatspi.ROLE_ALERT)
+        shown = [w for w in xdotool_windows("--pid", str(desktop.program.pid)) if w != desktop.main]
+        if len(shown) != 1:
+            raise Failure(f"{what}: the program shows the windows {shown} beside the main one")
+        since = len(events)
+        give_focus(other_window)
+        wait_heard(since, f"{what} not deactivated when the other program took the focus", "window:deactivate", role)
+        since = len(events)
+        # The press alone: the window is gone before its release could come.
+        xdotool("keydown", "--window", shown[0], closing)
+        wait_for(lambda: shown[0] not in xdotool_windows("--pid", str(desktop.program.pid)), f"{what} still there after {closing}")
+        # What the program then asks of the window system has come by the
+        # time a round trip to the X server has gone (xdotool's own), and
+        # the window manager has acted on it well within a second.
+        settle(1)
+        if focused_x_window() != other_window:
+            raise Failure(f"{what}, closed while another program had the focus, took it: the X focus is on "
+                          f"{focused_x_window()}, not the other program's {other_window}")
+        if heard(since, "window:activate", pyatspi.ROLE_FRAME) or active():
+            raise Failure(f"{what}, closed while another program had the focus, activated the main window")
+        since = len(events)
+        give_focus(desktop.main)
+        wait_heard(since, "the main window activated again by the person", "window:activate", pyatspi.ROLE_FRAME)
+
+
+def settle(seconds):
+    """Dispatches the bus's events for `seconds`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        dispatch()
+        time.sleep(0.02)
+
+
+def xdotool_windows(*search):
+    """The visible windows that xdotool's `search` finds."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", *search],
+                          capture_output=True, text=True).stdout.split()
 
 
 def check_window_back(window, active, main, since):

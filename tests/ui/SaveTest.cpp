@@ -2,11 +2,12 @@
 // and no damage to a result file saved earlier. Real file systems, not mocks:
 // a small tmpfs stands for a full disk and a read-only mount for a folder
 // that cannot be written (as root, permissions alone would not stop it);
-// these need root on Linux and are skipped elsewhere, as is a folder of
-// root's that forbids new files to the user the test then runs as (no
-// longer root) while its result file may or may not be written. On Windows another
-// program holds the result file open, with the helper that
-// $KEYCOMPARE_HOLD_OPEN names.
+// these need root on Linux and are skipped elsewhere. A folder that forbids
+// new files while its result file may or may not be written is root's, with
+// the save run as another user, or, for a user who is not root, the test's
+// own folder made read-only; a file-size limit (RLIMIT_FSIZE) binds any
+// user. On Windows another program holds the result file open, with the
+// helper that $KEYCOMPARE_HOLD_OPEN names.
 #include "FormHarness.h"
 
 #include <QDir>
@@ -16,7 +17,10 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <optional>
+
 #ifdef Q_OS_UNIX
+#include "FileSizeLimit.h"
 #include "UnprivilegedUser.h"
 
 #include <sys/stat.h>
@@ -77,6 +81,44 @@ void FillResultList(int lines)
         Form1->Memo3->Lines->Add(QStringLiteral("line %1 of the result list").arg(i));
 }
 
+#ifdef Q_OS_UNIX
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
+void ChangeMode(const QString& path, mode_t mode)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// A folder that forbids new files to the user who saves, while a file in it
+// may be written: root's folder of mode 0755, where the save runs as another
+// user, since root's own permissions override every mode; for a user who is
+// not root, the test's own folder, read-only (0555) while the save runs. The
+// modes of a result file that the saver may, or may not, write follow.
+struct SharedFolder {
+    static bool asRoot() { return ::geteuid() == 0; }
+    static mode_t folderMode() { return asRoot() ? 0755 : 0555; }
+    static mode_t writableFileMode() { return asRoot() ? 0666 : 0644; }
+    static mode_t readOnlyFileMode() { return asRoot() ? 0644 : 0444; }
+};
+
+// The folder forbids new files while it lives; the test's own folder can be
+// emptied again after.
+class ForbidNewFiles {
+public:
+    explicit ForbidNewFiles(const QString& folder) : folder_(folder) { ChangeMode(folder_, SharedFolder::folderMode()); }
+    ~ForbidNewFiles() { ChangeMode(folder_, 0700); }
+    ForbidNewFiles(const ForbidNewFiles&) = delete;
+    ForbidNewFiles& operator=(const ForbidNewFiles&) = delete;
+
+private:
+    QString folder_;
+};
+#endif
+
 } // namespace
 
 class SaveTest : public QObject {
@@ -89,6 +131,8 @@ private slots:
     void reportsFolderThatVanished();
     void writesInPlaceWhereFolderForbidsNewFiles_data();
     void writesInPlaceWhereFolderForbidsNewFiles();
+    void keepsEarlierFileWhenTextDoesNotFit_data();
+    void keepsEarlierFileWhenTextDoesNotFit();
     void keepsEarlierFileWhenDiskIsFull();
     void waitsForFileHeldElsewhere_data();
     void waitsForFileHeldElsewhere();
@@ -158,39 +202,33 @@ void SaveTest::reportsFolderThatVanished()
 
 void SaveTest::writesInPlaceWhereFolderForbidsNewFiles_data()
 {
-    // The mode of the result file there, or none for no file.
-    QTest::addColumn<int>("resultFileMode");
+    // Whether the result file is there, and whether the saver may write it.
+    QTest::addColumn<bool>("fileThere");
     QTest::addColumn<bool>("saved");
-    constexpr int NoFile = -1;
-    QTest::newRow("others may write the result file") << 0666 << true;
-    QTest::newRow("only its owner may write the result file") << 0644 << false;
-    QTest::newRow("no result file yet") << NoFile << false;
+    QTest::newRow("the result file may be written") << true << true;
+    QTest::newRow("the result file may not be written") << true << false;
+    QTest::newRow("no result file yet") << false << false;
 }
 
 void SaveTest::writesInPlaceWhereFolderForbidsNewFiles()
 {
 #ifdef Q_OS_UNIX
-    QFETCH(int, resultFileMode);
+    QFETCH(bool, fileThere);
     QFETCH(bool, saved);
-    if (::geteuid() != 0)
-        QSKIP("needs a folder of another user's, which root makes");
     FormHarness harness;
-    // Root's folder, of mode 0755: the others may enter it but create nothing.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
     const QString path = folder.filePath("keyf.txt");
-    const bool fileThere = resultFileMode >= 0;
+    const mode_t fileMode = saved ? SharedFolder::writableFileMode() : SharedFolder::readOnlyFileMode();
     const QByteArray before = "an earlier result\r\n";
     if (fileThere) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
-        file.close();
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(resultFileMode)), 0);
+        WriteFile(path, before);
+        ChangeMode(path, fileMode);
     }
     Form1->Memo3->Lines->Add("typed");
-    QDir::setCurrent(folder.path());
     {
+        const ForbidNewFiles forbidden(folder.path());
+        QDir::setCurrent(folder.path());
         const UnprivilegedUser user;
         QVERIFY2(user.active(), "cannot run as a user who is not root");
         harness.click(Form1->Button4);
@@ -201,17 +239,86 @@ void SaveTest::writesInPlaceWhereFolderForbidsNewFiles()
         QCOMPARE(SaveOutcome(harness, path), QStringList({"Memo3\r\ntyped\r\n"}));
     else
         QCOMPARE(SaveOutcome(harness, path), QStringList({CannotCreate}) + (fileThere ? QStringList({QString::fromLatin1(before)}) : QStringList()));
-    // Nothing beside it, and the file still root's with its mode.
+    // Nothing beside it, and the file still its owner's, with its mode.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              fileThere ? QStringList({"keyf.txt"}) : QStringList());
     if (fileThere) {
         struct stat status {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
-        QCOMPARE(status.st_uid, uid_t{0});
-        QCOMPARE(int(status.st_mode & 07777), resultFileMode);
+        QCOMPARE(status.st_uid, ::geteuid());
+        QCOMPARE(status.st_mode & 07777, fileMode);
     }
 #else
     QSKIP("a folder that forbids new files but lets its files be written is a POSIX arrangement");
+#endif
+}
+
+void SaveTest::keepsEarlierFileWhenTextDoesNotFit_data()
+{
+    // How the disk refuses the new text, and whether the save writes in
+    // place (in a folder that forbids new files) or beside the file.
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("lines");
+    // The earlier file holds 4117 bytes, the limit is 2 KiB, a line 28 to 30.
+    QTest::newRow("in place, over the size limit, shorter than the earlier file") << "size limit" << true << 100;
+    QTest::newRow("in place, over the size limit, longer than the earlier file") << "size limit" << true << 300;
+    QTest::newRow("beside, over the size limit") << "size limit" << false << 300;
+    QTest::newRow("in place, on a full disk") << "full disk" << true << 3000;
+}
+
+void SaveTest::keepsEarlierFileWhenTextDoesNotFit()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, refusal);
+    QFETCH(bool, inPlace);
+    QFETCH(int, lines);
+    const bool fullDisk = refusal == "full disk";
+    std::optional<ScratchMount> mount;
+    if (fullDisk) {
+        mount.emplace("size=64k");
+        if (!mount->mounted())
+            QSKIP("needs a small tmpfs, which root mounts on Linux");
+    }
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString folder = fullDisk ? mount->path() : scratch.path();
+    FormHarness harness;
+    const QString path = QDir(folder).filePath("keyf.txt");
+    QByteArray before;
+    for (int i = 0; before.size() < 4117; ++i)
+        before += QByteArray::number(i % 256) + "\r\n";
+    before.truncate(4117);
+    WriteFile(path, before);
+    ChangeMode(path, inPlace ? SharedFolder::writableFileMode() : 0644);
+    QStringList entries({"keyf.txt"});
+    if (fullDisk) {
+        QFile filler(QDir(folder).filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(1024, 'f')) > 0) {
+        }
+        entries.prepend("filler");
+    }
+    FillResultList(lines);
+    QVERIFY(Form1->Memo3->Lines->Text().size() > 2048);
+    {
+        std::optional<ForbidNewFiles> forbidden;
+        std::optional<UnprivilegedUser> user;
+        if (inPlace) {
+            forbidden.emplace(folder);
+            user.emplace();
+            QVERIFY2(user->active(), "cannot run as a user who is not root");
+        }
+        QDir::setCurrent(folder);
+        const FileSizeLimit limit(fullDisk ? RLIM_INFINITY : 2048);
+        QVERIFY(limit.active());
+        harness.click(Form1->Button4);
+    }
+    QDir::setCurrent(QDir::tempPath());
+    QCOMPARE(SaveOutcome(harness, path), QStringList({"Stream write error.", QString::fromLatin1(before)}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), entries);
+#else
+    QSKIP("a file-size limit and a folder that forbids new files are POSIX arrangements");
 #endif
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// POSIX only: what a save needs there beyond Qt's atomic replace
+// (InPlaceWrite_unix.cpp).
+
+// Whether a file of `size` bytes stays within the process's file-size limit
+// (RLIMIT_FSIZE). A write past the limit fails, and first raises SIGXFSZ,
+// which ends a program that has not set it aside: a save checks before it
+// writes a byte, so that the limit fails it as a full disk would.
+bool FitsFileSizeLimit(qint64 size);
+
+// Writes `bytes` over the file at `path`, where it stands, for a folder that
+// forbids new files beside it. The room for all of them is reserved first,
+// so a full disk, a quota or the file-size limit fail the write while the
+// file's earlier bytes still stand; after that only a failing device or a
+// file system that rewrites every block it is given anew (copy-on-write)
+// can stop it part-way.
+enum class InPlaceWrite {
+    NotOpened, // the file is not there or may not be written
+    Failed,    // the earlier bytes stand, but for the failures above
+    Written,
+};
+InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes);
