@@ -1,5 +1,6 @@
 #include "MapCounts.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -22,32 +23,45 @@ std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
 
 void CountByVotes(const TKeyTable& key1, const TKeyTable& key2, MapCounts& counts)
 {
-    // The positions of each value in key 2, in one list sorted by value.
+    // The positions of each value in key 2.
     std::array<std::uint16_t, 257> first{};
     for (const std::uint8_t v : key2)
         ++first[v + 1u];
     for (std::size_t v = 0; v < 256; ++v)
         first[v + 1] = static_cast<std::uint16_t>(first[v + 1] + first[v]);
     std::array<std::uint8_t, KeyLength> positions;
-    std::array<std::uint16_t, 256> next{};
-    for (std::size_t v = 0; v < 256; ++v)
-        next[v] = first[v];
+    std::array<std::uint16_t, 256> next = {};
+    std::copy(first.begin(), first.end() - 1, next.begin());
     for (std::size_t j = 0; j < KeyLength; ++j)
         positions[next[key2[j]]++] = static_cast<std::uint8_t>(j);
 
     counts.fill(0);
-    for (std::size_t h = 0; h < StepCount; ++h) {
-        const std::size_t step = 2 * h + 1;
-        std::uint16_t* const row = counts.data() + h * KeyLength;
-        for (std::size_t i = 0; i < KeyLength; ++i) {
-            // Start = j - i * step, mod 256: the map of this step that takes
-            // position i of key 1 to position j of key 2.
-            const std::size_t offset = KeyLength - ((i * step) & 0xFF);
-            const std::uint8_t v = key1[i];
-            for (std::size_t k = first[v]; k < first[v + 1u]; ++k)
-                ++row[(positions[k] + offset) & 0xFF];
+    // The pairs i, j of equal values, a batch at a time: with step 1 the
+    // start that takes i to j is j - i, and each next step, 2 more, lowers it
+    // by 2 i (mod 256).
+    constexpr std::size_t Batch = 2048;
+    std::array<std::uint8_t, Batch> start, fall;
+    std::size_t size = 0;
+    const auto vote = [&] {
+        for (std::size_t h = 0; h < StepCount; ++h) {
+            std::uint16_t* const row = counts.data() + h * KeyLength;
+            for (std::size_t p = 0; p < size; ++p)
+                ++row[start[p]];
+            for (std::size_t p = 0; p < size; ++p)
+                start[p] = static_cast<std::uint8_t>(start[p] - fall[p]);
+        }
+        size = 0;
+    };
+    for (std::size_t i = 0; i < KeyLength; ++i) {
+        const std::uint8_t v = key1[i];
+        for (std::size_t k = first[v]; k < first[v + 1u]; ++k) {
+            start[size] = static_cast<std::uint8_t>(positions[k] - i);
+            fall[size] = static_cast<std::uint8_t>(2 * i);
+            if (++size == Batch)
+                vote();
         }
     }
+    vote();
 }
 
 void CountBySweep(const TKeyTable& key1, const TKeyTable& key2, MapCounts& counts)
@@ -83,10 +97,12 @@ void CountBySweep(const TKeyTable& key1, const TKeyTable& key2, MapCounts& count
 
 CountMethod CheaperCountMethod(const TKeyTable& key1, const TKeyTable& key2)
 {
-    // Measured by keycmp_bench: the votes cost about one addition of the
-    // sweep's vectors each... see docs/benchmarks.md.
-    constexpr std::size_t sweepPairs = 2048;
-    return EqualPairs(key1, key2) <= sweepPairs ? CountMethod::Votes : CountMethod::Sweep;
+    // keycmp_bench on x86-64 (one thread): the votes take about 10 us and
+    // 0.08 us for each pair of equal values, the sweep about 170 us whatever
+    // the keys, so they cost the same near 2000 pairs; two random keys have
+    // about 256.
+    constexpr std::size_t votesUpTo = 2048;
+    return EqualPairs(key1, key2) <= votesUpTo ? CountMethod::Votes : CountMethod::Sweep;
 }
 
 void CountMaps(const TKeyTable& key1, const TKeyTable& key2, CountMethod method, MapCounts& counts)
