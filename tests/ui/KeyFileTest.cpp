@@ -62,23 +62,9 @@ void KeyFileTest::readsAsTheWindowLoads()
     paths.push_back(harness.writeFile("cl\u00e9-\u9375.txt", KeyFileBytes(key)));
     paths.push_back(harness.path("missing.txt"));
     paths.push_back(harness.path("ends-"));
-    // Line ends and bytes a text document might take for a break or change,
-    // in key files and in short runs of anything.
-    const QByteArray alphabet("\r\n\r\n0123456789 -$x\x0B\x0C\x1C\x1D\x1E\x85\xA0\t");
-    const QByteArray lineEnds[] = {"\r\n", "\n", "\r"};
     std::mt19937 random(35);
-    const auto pick = [&random](auto size) { return static_cast<qsizetype>(random() % static_cast<unsigned>(size)); };
-    for (int round = 0; round < 200; ++round) {
-        QByteArray bytes;
-        const int lines = round % 2 == 0 ? 260 : static_cast<int>(pick(6));
-        for (int line = 0; line < lines; ++line) {
-            bytes += QByteArray::number(static_cast<int>(random() % 1000) - 500);
-            if (pick(round % 4 == 0 ? 8 : 512) == 0)
-                bytes += pick(8) == 0 ? static_cast<char>(random()) : alphabet[pick(alphabet.size())];
-            bytes += lineEnds[pick(3)];
-        }
-        paths.push_back(harness.writeFile(QStringLiteral("random-%1.txt").arg(round), bytes));
-    }
+    for (int round = 0; round < 300; ++round)
+        paths.push_back(harness.writeFile(QStringLiteral("tricky-%1.txt").arg(round), TrickyText(random, round)));
     const NonKeyFiles nonKeys(harness);
     for (const NonKeyFile& file : nonKeys.files())
         paths.push_back(file.path);
