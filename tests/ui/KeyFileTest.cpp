@@ -54,7 +54,7 @@ void KeyFileTest::readsAsTheWindowLoads()
     paths.push_back(harness.writeFile("lf.txt", KeyFileBytes(key, "\n")));
     paths.push_back(harness.writeFile("cr.txt", KeyFileBytes(key, "\r")));
     paths.push_back(harness.writeFile("no-last-break.txt", KeyFileBytes(key).chopped(2)));
-    paths.push_back(harness.writeFile("nul.txt", KeyFileBytes(key).left(700) + QByteArray("\0" "5\r\n", 4)));
+    paths.push_back(harness.writeFile("ends-at-zero-byte.txt", KeyFileBytes(key).left(700) + QByteArray("\0" "5\r\n", 4)));
     paths.push_back(harness.writeFile("wide.txt", QByteArray(600, ' ') + KeyFileBytes(key)));
     paths.push_back(harness.writeFile("past-4096.txt", QByteArray(4096, ' ') + "7\r\n"));
     paths.push_back(harness.writeFile("too-large.txt", QByteArray(static_cast<int>(ViewCapacity) + 1, '1')));

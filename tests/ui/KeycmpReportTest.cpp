@@ -3,6 +3,7 @@
 // --progress lines are the lines the compare adds, in order.
 #include "FormHarness.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
 
@@ -53,9 +54,9 @@ void KeycmpReportTest::writesTheWindowsResultAndLines()
     const QStringList windowLines = history[reportStart - 1].split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(3);
 
     QProcess keycmp;
-    keycmp.start(QStringLiteral(KEYCMP_PROGRAM),
+    keycmp.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" KEYCMP_PROGRAM),
                  {QStringLiteral("--progress"), QStringLiteral("--report"), harness->path("report.txt"), file1, file2});
-    QVERIFY(keycmp.waitForFinished(60000));
+    QVERIFY2(keycmp.waitForFinished(60000), qPrintable(keycmp.errorString()));
     QCOMPARE(keycmp.exitCode(), 0);
     QCOMPARE(ReadFile(harness->path("report.txt")), saved);
     QStringList lines = QString::fromUtf8(keycmp.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
