@@ -206,13 +206,20 @@ int main(int argc, char** argv)
     std::printf("\n== one pair, whole process, median of %d\n", runs);
     const ProcessRun one = MedianRun({keycmp, names[0], names[1]}, runs);
     std::printf("  keycmp KEY1 KEY2                         %8.1f ms   peak %.1f MiB\n", one.seconds * 1e3, MiB(one.peakKiB));
-    const ProcessRun exhaustive = MedianRun({keycmp, "--exhaustive", names[0], names[1]}, std::max(3, runs / 3));
-    std::vector<double> window;
-    for (int r = 0; r < std::max(3, runs / 3); ++r)
-        window.push_back(WindowSearch(RandomKey(random, 256), RandomKey(random, 256)));
-    std::printf("  keycmp --exhaustive KEY1 KEY2            %8.3f s    peak %.1f MiB\n", exhaustive.seconds, MiB(exhaustive.peakKiB));
+    // The whole search and the window's take turns, on the same two keys,
+    // so that their ratio is taken under the same load.
+    const TKeyTable key1 = ReadKeyFile(QString::fromStdString(names[0])), key2 = ReadKeyFile(QString::fromStdString(names[1]));
+    std::vector<double> exhaustive, window;
+    long exhaustivePeak = 0;
+    for (int r = 0; r < std::max(3, runs / 2); ++r) {
+        const ProcessRun run = RunProcess({keycmp, "--exhaustive", names[0], names[1]});
+        exhaustive.push_back(run.seconds);
+        exhaustivePeak = std::max(exhaustivePeak, run.peakKiB);
+        window.push_back(WindowSearch(key1, key2));
+    }
+    std::printf("  keycmp --exhaustive KEY1 KEY2            %8.3f s    peak %.1f MiB\n", Median(exhaustive), MiB(exhaustivePeak));
     std::printf("  the window's search, same path, in-process %6.3f s    --exhaustive / window x%.2f\n", Median(window),
-                exhaustive.seconds / Median(window));
+                Median(exhaustive) / Median(window));
 
     std::printf("\n== batches, whole process, median of %d\n", std::max(3, runs / 3));
     std::vector<std::string> against{keycmp, "--format", "tsv"};
