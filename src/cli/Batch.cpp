@@ -21,8 +21,12 @@ namespace {
 
 // Pairs are compared a chunk at a time, on every thread, and written in
 // order once the chunk is done: memory stays bounded however many pairs a
-// batch has, and results stream out.
-constexpr std::size_t ChunkPairs = 4096;
+// batch has, and results stream out. The whole search, about a second a
+// pair, writes each pair as soon as it is done.
+std::size_t ChunkPairs(const Options& options)
+{
+    return options.exhaustive ? 1 : 4096;
+}
 
 void Write(std::FILE* stream, const QByteArray& bytes)
 {
@@ -83,6 +87,8 @@ PairResult Compare(const Options& options, const TKeyTable& key1, const TKeyTabl
 template <class Work>
 void ForEach(std::size_t count, unsigned threads, Work&& work)
 {
+    if (count == 0)
+        return;
     std::atomic<std::size_t> next{0};
     const auto run = [&] {
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
@@ -174,8 +180,9 @@ void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned t
         return;
     }
     const qsizetype others = options.keys.size() - 1;
-    for (qsizetype begin = 0; begin < others; begin += static_cast<qsizetype>(ChunkPairs)) {
-        const std::size_t count = std::min<std::size_t>(ChunkPairs, static_cast<std::size_t>(others - begin));
+    const std::size_t chunk = ChunkPairs(options);
+    for (qsizetype begin = 0; begin < others; begin += static_cast<qsizetype>(chunk)) {
+        const std::size_t count = std::min<std::size_t>(chunk, static_cast<std::size_t>(others - begin));
         std::vector<Piece> pieces(count);
         std::optional<PairResult> reported;
         ForEach(count, threads, [&](std::size_t i) {
@@ -209,16 +216,17 @@ void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threa
     });
     writer.write(pieces, 0);
 
+    const std::size_t chunk = ChunkPairs(options);
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    pairs.reserve(ChunkPairs);
+    pairs.reserve(chunk);
     const auto flush = [&] {
-        std::vector<Piece> chunk(pairs.size());
+        std::vector<Piece> compared(pairs.size());
         ForEach(pairs.size(), threads, [&](std::size_t k) {
             const auto [i, j] = pairs[k];
-            chunk[k].out = PairPiece(options, options.keys[static_cast<qsizetype>(i)], *keys[i],
-                                     options.keys[static_cast<qsizetype>(j)], *keys[j]);
+            compared[k].out = PairPiece(options, options.keys[static_cast<qsizetype>(i)], *keys[i],
+                                        options.keys[static_cast<qsizetype>(j)], *keys[j]);
         });
-        writer.write(chunk, pairs.size());
+        writer.write(compared, pairs.size());
         pairs.clear();
     };
     for (std::size_t i = 0; i < n; ++i) {
@@ -228,7 +236,7 @@ void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threa
             if (!keys[j])
                 continue;
             pairs.emplace_back(i, j);
-            if (pairs.size() == ChunkPairs)
+            if (pairs.size() == chunk)
                 flush();
         }
     }

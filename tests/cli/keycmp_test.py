@@ -137,9 +137,10 @@ class Keycmp(unittest.TestCase):
                          [tuple(self.names(a, b)) for a, b in (("k0.txt", "k1.txt"), ("k0.txt", "few.txt"), ("k1.txt", "few.txt"))])
         self.assertEqual(out.stderr.decode().count("\n"), 1)
 
-        # Key 1 bad: nothing to compare.
-        out = self.keycmp(*self.names("bad.txt", "k0.txt"))
-        self.assertEqual((out.returncode, out.stdout), (1, b""))
+        # Key 1 bad, or one of two: nothing to compare.
+        for args in (["bad.txt", "k0.txt"], ["--all", "k0.txt", "bad.txt"]):
+            out = self.keycmp(*args[:-2], *self.names(*args[-2:]))
+            self.assertEqual((out.returncode, out.stdout, out.stderr.count(b"\n")), (1, b"", 1), args)
 
     def test_standard_input_reads_as_a_file(self):
         data = key_bytes(self.keys["k0.txt"], b"\n")
