@@ -256,6 +256,10 @@ int RunBatch(const Options& options)
         RunAllPairs(options, reader, threads, writer);
     else
         RunAgainstFirst(options, reader, threads, writer);
-    std::fflush(stdout);
+    // Results that did not all reach their file (a full disk) are no success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        writer.fail(ErrorLine(QStringLiteral("standard output"), QStringLiteral("Stream write error")));
+        return 1;
+    }
     return writer.failed() ? 1 : 0;
 }

@@ -193,6 +193,12 @@ class Keycmp(unittest.TestCase):
         self.assertEqual(out.returncode, 0)
         self.assertRegex(out.stdout.decode(), r"^keycmp \d+\.\d+\.\d+\n$")
 
+    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
+    def test_results_that_cannot_be_written(self):
+        with open("/dev/full", "wb") as full:
+            out = subprocess.run([KEYCMP, *self.names("k0.txt", "k1.txt")], stdout=full, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual((out.returncode, out.stderr), (1, b"keycmp: standard output: Stream write error.\n"))
+
     def test_report_cannot_be_written(self):
         out = self.keycmp("--report", self.path("no/such/folder/r.txt"), *self.names("k0.txt", "k1.txt"))
         self.assertEqual(out.returncode, 1)
