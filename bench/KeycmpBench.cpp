@@ -57,11 +57,16 @@ TKeyTable RandomKey(std::mt19937_64& random, unsigned alphabet)
     return key;
 }
 
-// A run of a program, its output dropped: its wall time and peak memory.
+// A run of a program, its output dropped: its wall time, the processor time
+// of all its threads (which the machine's other work does not inflate as
+// much), and its peak memory.
 struct ProcessRun {
     double seconds = 0;
     long peakKiB = 0;
+    double processorSeconds = 0;
 };
+
+double SecondsOf(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
 ProcessRun RunProcess(const std::vector<std::string>& arguments)
 {
@@ -82,19 +87,20 @@ ProcessRun RunProcess(const std::vector<std::string>& arguments)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     posix_spawn_file_actions_destroy(&actions);
-    return {Seconds(Clock::now() - start), usage.ru_maxrss};
+    return {Seconds(Clock::now() - start), usage.ru_maxrss, SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime)};
 }
 
 ProcessRun MedianRun(const std::vector<std::string>& arguments, int runs)
 {
-    std::vector<double> times;
+    std::vector<double> times, processor;
     long peak = 0;
     for (int r = 0; r < runs; ++r) {
         const ProcessRun run = RunProcess(arguments);
         times.push_back(run.seconds);
+        processor.push_back(run.processorSeconds);
         peak = std::max(peak, run.peakKiB);
     }
-    return {Median(times), peak};
+    return {Median(times), peak, Median(processor)};
 }
 
 double MiB(long kib) { return static_cast<double>(kib) / 1024.0; }
@@ -225,15 +231,15 @@ int main(int argc, char** argv)
     std::vector<std::string> against{keycmp, "--format", "tsv"};
     against.insert(against.end(), names.begin(), names.end());
     const ProcessRun many = MedianRun(against, std::max(3, runs / 3));
-    std::printf("  one key against %d keys in one folder  %8.3f s    peak %.1f MiB\n", keyCount - 1, many.seconds,
-                MiB(many.peakKiB));
+    std::printf("  one key against %d keys in one folder  %8.3f s    processor %.2f s   peak %.1f MiB\n", keyCount - 1,
+                many.seconds, many.processorSeconds, MiB(many.peakKiB));
     for (const int n : {125, 250, 500, 1000}) {
         std::vector<std::string> all{keycmp, "--all", "--format", "tsv"};
         all.insert(all.end(), names.begin(), names.begin() + n);
         const ProcessRun run = MedianRun(all, n == 1000 ? 3 : std::max(3, runs / 3));
         const double pairs = n * (n - 1) / 2.0;
-        std::printf("  --all over %4d keys (%6.0f pairs)        %8.3f s    %6.2f us a pair   peak %.1f MiB\n", n, pairs,
-                    run.seconds, run.seconds / pairs * 1e6, MiB(run.peakKiB));
+        std::printf("  --all over %4d keys (%6.0f pairs)        %8.3f s    %6.2f us a pair   processor %7.2f s   peak %.1f MiB\n",
+                    n, pairs, run.seconds, run.seconds / pairs * 1e6, run.processorSeconds, MiB(run.peakKiB));
     }
 
     // Where the time of --all goes, on one thread, for 1,000 keys.
