@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -48,7 +49,7 @@ struct LoadedKey {
 // is named.
 class KeyReader {
 public:
-    KeyReader(const Options& options) : options_(options)
+    explicit KeyReader(const Options& options) : options_(options)
     {
         if (options.keys.contains(QStringLiteral("-")))
             standardInput_ = read(QStringLiteral("-"));
@@ -81,9 +82,10 @@ PairResult Compare(const Options& options, const TKeyTable& key1, const TKeyTabl
     return options.exhaustive ? CompareExhaustive(key1, key2, options.ties) : ComparePair(key1, key2, options.ties);
 }
 
-// Runs work(0) .. work(count - 1) on up to `threads` threads. The whole
-// search keeps its tables in static storage and spreads over the processors
-// itself, so it runs on the caller's thread alone.
+// Runs work(0) .. work(count - 1) on up to `threads` threads, the caller's
+// among them. Where the system lets fewer threads start (a limit on a
+// user's processes, a container's), the work goes on with those that did,
+// as the window's search does.
 template <class Work>
 void ForEach(std::size_t count, unsigned threads, Work&& work)
 {
@@ -97,8 +99,11 @@ void ForEach(std::size_t count, unsigned threads, Work&& work)
     const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(threads, count)) - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
-    for (unsigned t = 0; t < helpers; ++t)
-        pool.emplace_back(run);
+    try {
+        for (unsigned t = 0; t < helpers; ++t)
+            pool.emplace_back(run);
+    } catch (const std::system_error&) {
+    }
     run();
     for (std::thread& thread : pool)
         thread.join();
@@ -251,6 +256,8 @@ int RunBatch(const Options& options)
     Writer writer(options.all ? n * (n - 1) / 2 : n - 1);
     Write(stdout, FormatHeader(options));
     const KeyReader reader(options);
+    // The whole search keeps its tables in static storage and spreads over
+    // the processors itself: its pairs go one at a time.
     const unsigned threads = options.exhaustive ? 1 : options.threads;
     if (options.all)
         RunAllPairs(options, reader, threads, writer);

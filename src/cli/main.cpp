@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <exception>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -27,5 +28,12 @@ int main(int argc, char** argv)
         std::fputs(parsed.error.toUtf8().constData(), stderr);
         return parsed.status;
     }
-    return RunBatch(*parsed.options);
+    try {
+        return RunBatch(*parsed.options);
+    } catch (const std::exception& error) {
+        // What the window's message box would show, as no file's fault:
+        // the search's threads or memory failing.
+        std::fprintf(stderr, "keycmp: %s\n", error.what());
+        return 1;
+    }
 }

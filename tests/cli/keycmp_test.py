@@ -175,6 +175,24 @@ class Keycmp(unittest.TestCase):
         self.assertEqual(self.keycmp("--exhaustive", "--ties", "--progress", *pairs).stdout,
                          self.keycmp("--ties", "--progress", *pairs).stdout)
 
+    @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs root, to run as a user of its own")
+    def test_threads_the_system_refuses(self):
+        # As nobody, with no thread beyond the first: the batch runs on it alone.
+        import resource
+        os.chmod(self.dir.name, 0o755)
+        names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt")
+
+        def limited():
+            os.setgroups([])
+            os.setgid(65534)
+            resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
+            os.setuid(65534)
+
+        out = subprocess.run([KEYCMP, "--all", "--ties", "--threads", "8", *names], capture_output=True, timeout=120,
+                             preexec_fn=limited)
+        self.assertEqual((out.returncode, out.stderr), (0, b""))
+        self.assertEqual(out.stdout, self.keycmp("--all", "--ties", *names).stdout)
+
     def test_usage_errors_help_and_version(self):
         k = self.names("k0.txt", "k1.txt", "few.txt")
         for args in (["--frobnicate", *k[:2]], [k[0]], [], ["--format", "xml", *k[:2]], ["--threads", "0", *k[:2]],
