@@ -18,9 +18,9 @@ ParsedOptions ParseOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Compares key files: each of 256 integer lines, as Key Compare loads them. For each pair it finds the\n"
-        "affine re-indexing (start + i * step) mod 256 of the second key that agrees with the first in the most\n"
-        "positions, as Key Compare's compare finds it, and prints the count, the row and its map.\n"
+        "Compares key files, read as Key Compare loads them: for each pair, the affine re-indexing\n"
+        "(start + i * step) mod 256 of the second key that agrees with the first in the most positions, as\n"
+        "Key Compare's compare finds it, with that count, its row and its map.\n"
         "\n"
         "  keycmp KEY1 KEY2 [KEY2...]   KEY1 against each KEY2 in turn\n"
         "  keycmp --all KEY...          every pair of the keys, each once, in the order given\n"
