@@ -4,9 +4,9 @@
 
 #include <exception>
 
-// The one error type of the platform layer. Nothing in the window catches it:
-// the application object ends the running click handler and shows the
-// message; keycmp prints it.
+// The one error type of the files and platform layers. Nothing in the
+// window catches it: the application object ends the running click handler
+// and shows the message; keycmp prints it.
 class Exception : public std::exception {
 public:
     explicit Exception(QString message) : message_(std::move(message)), what_(message_.toLocal8Bit()) {}
