@@ -177,16 +177,18 @@ class Keycmp(unittest.TestCase):
 
     @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs root, to run as a user of its own")
     def test_threads_the_system_refuses(self):
-        # As nobody, with no thread beyond the first: the batch runs on it alone.
+        # As a user no other process runs as (no account has a number this
+        # high), with no thread beyond the first: the batch runs on it alone.
         import resource
         os.chmod(self.dir.name, 0o755)
         names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt")
+        user = 2_000_000_000 + os.getpid()
 
         def limited():
             os.setgroups([])
             os.setgid(65534)
             resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
-            os.setuid(65534)
+            os.setuid(user)
 
         out = subprocess.run([KEYCMP, "--all", "--ties", "--threads", "8", *names], capture_output=True, timeout=120,
                              preexec_fn=limited)
