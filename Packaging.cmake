@@ -83,7 +83,10 @@ finds it.
 .
 At the end it lists the best re-indexed first key with the number of
 positions in which it agrees, and saves that list to keyf.txt, which can be
-loaded back as a key.")
+loaded back as a key.
+.
+The command keycmp gives the same answer for many pairs of key files at
+once, in milliseconds a pair, as text, TSV or JSON Lines.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -7,6 +7,7 @@
 #   display   the real program on an X server (Xvfb)
 #   wayland   the real program on a Wayland compositor (Weston)
 #   desktop   the menu entry and its metainfo, read by their validators
+#   cli       keycmp, the console program, run as a script runs it
 #   windows   all the tests of the Windows build, which run under Wine; its
 #             GoogleTest and Qt Test suites carry their own kind beside it
 # CMake 3.25's test presets take a number of jobs, not "every core": the
@@ -15,7 +16,7 @@
 # Usage: keycompare_test_kind(KIND TEST...)
 # Every test of the project must have a kind, whichever folder adds it and
 # whenever: the check runs once the top folder's CMakeLists.txt has ended.
-set(KEYCOMPARE_TEST_KINDS unit platform ui display wayland desktop windows)
+set(KEYCOMPARE_TEST_KINDS unit platform ui display wayland desktop cli windows)
 set(KEYCOMPARE_TEST_CORE "cores:1")
 
 # Read by CTest before it runs any test: the resource file with one slot for

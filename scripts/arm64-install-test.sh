@@ -64,6 +64,7 @@ unshare --mount --propagation private sh -eu -c '
     chroot "$root" sh -c "cd /tmp && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$deb" >"$work/install.log" 2>&1 ||
         { tail -n 20 "$work/install.log"; echo "FAIL: apt-get install ./$deb"; exit 1; }
     echo "PASS: apt-get install ./$deb into a Debian 12 arm64 root that had only its dependencies"
+    "$here/keycmp-check.sh" chroot "$root" /usr/bin/keycmp
     cd "$files"
     export TMPDIR="$files"
     "$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$work/start-installed.sh" 577x613 "$shots/installed-window.png"

@@ -40,6 +40,7 @@ for file in applications/keycompare.desktop metainfo/keycompare.metainfo.xml \
     icons/hicolor/scalable/apps/keycompare.svg man/man1/KeyCompare.1.gz doc/keycompare/copyright; do
     [ -f "$root/usr/share/$file" ] || { echo "FAIL: the package did not install /usr/share/$file"; exit 1; }
 done
+"$here/keycmp-check.sh" "$here/as-root.sh" "$here/debian-chroot.sh" "$root" /usr/bin/keycmp
 grep -qx 'Name=Key Compare' "$root/usr/share/applications/keycompare.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/keycompare.desktop")
 

@@ -21,3 +21,16 @@ std::string NormaliseLineBreaks(std::string_view text)
     }
     return normalised;
 }
+
+std::vector<std::string_view> FirstLines(std::string_view text, std::size_t count)
+{
+    std::vector<std::string_view> lines;
+    while (lines.size() < count) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}

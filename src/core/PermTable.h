@@ -28,6 +28,8 @@ constexpr std::uint8_t PermStart(PermIndex row) { return static_cast<std::uint8_
 constexpr std::uint8_t PermStep(PermIndex row) { return static_cast<std::uint8_t>(((row >> 8) << 1) | 1); }
 
 void BuildPermTable(const TKeyTable& key, TPermTable& table);
+// One row of that table alone.
+void BuildPermRow(const TKeyTable& key, PermIndex row, TPermRow& out);
 
 // Asks the kernel to back a static table with huge pages, which saves the
 // first-touch cost of thousands of small pages. Only a hint: it may do nothing.

@@ -13,16 +13,6 @@
 namespace {
 TApplication TheApplication;
 
-// Kept on purpose: a message gets a closing period when its last character
-// lies above '.', compared as an unsigned code, so not after '.', '-' or a
-// blank; pinned by KeyLoadTest::reportsFilesThatCannotBeOpened.
-QString WithClosingPeriod(const QString& message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
-
 // The error box lets a person copy its message with the usual copy key, as
 // message boxes do on other desktops, and select it with the mouse.
 //

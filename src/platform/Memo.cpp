@@ -1,7 +1,7 @@
 #include "Memo.h"
 
-#include "Exception.h"
 #include "FileSystem.h"
+#include "KeyFile.h"
 #include "KeyText.h"
 
 #include <QTextBlock>
@@ -15,12 +15,7 @@ void TStrings::Clear()
 
 void TStrings::LoadFromFile(const QString& path)
 {
-    const FileText file = ReadTextFile(path, Capacity);
-    if (file.status == FileText::CannotOpen)
-        throw Exception(QStringLiteral("Cannot open file %1").arg(path));
-    if (file.status == FileText::TooLarge)
-        throw Exception(QStringLiteral("Text exceeds memo capacity"));
-    const std::string text = NormaliseLineBreaks(file.bytes);
+    const std::string text = ReadViewText(path);
     view_.setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 

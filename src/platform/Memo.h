@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "KeyFile.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -30,10 +31,8 @@ public:
     void Add(const QString& line);
     QString Text() const;
 
-    // The most text a view holds, in characters: far above any key file or
-    // result list, and small enough that even a single wrapped line of that
-    // length loads in about a second.
-    static constexpr std::size_t Capacity = 1024 * 1024;
+    // The most text a view holds, in characters (KeyFile.h).
+    static constexpr std::size_t Capacity = ViewCapacity;
 
 private:
     QPlainTextEdit& view_;

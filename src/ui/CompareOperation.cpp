@@ -1,6 +1,7 @@
 #include "CompareOperation.h"
 
 #include "Application.h"
+#include "ResultReport.h"
 #include "RowPipeline.h"
 #include "SearchRows.h"
 #include "SysUtils.h"
@@ -40,7 +41,7 @@ void Search(const RowScanner& scanner)
         [](unsigned, RowRecord record) {
             P2 = record.column;
             CommonCount = record.count;
-            Form1->Memo3->Lines->Add(QStringLiteral("p1=%1 p2=%2 c=%3").arg(IntToStr(P1), IntToStr(P2), IntToStr(CommonCount)));
+            Form1->Memo3->Lines->Add(QString::fromStdString(ProgressLineText(P1, P2, CommonCount)));
             BestCount = CommonCount;
             BestP1 = P1;
         });
@@ -50,11 +51,8 @@ void ReportResult()
 {
     TStrings& lines = *Form1->Memo3->Lines;
     lines.Clear();
-    for (const std::uint8_t value : Key1Perms[BestP1])
-        lines.Add(IntToStr(value));
-    for (int i = 0; i < 3; ++i)
-        lines.Add(QString());
-    lines.Add(QStringLiteral("Common keys found = ") + IntToStr(BestCount));
+    for (const std::string& line : ResultReportLines(Key1Perms[BestP1], BestCount))
+        lines.Add(QString::fromStdString(line));
     // Kept on purpose: a small c, unlike the window's first caption "Key
     // Compare"; pinned by CompareTest::reportsImprovementsAndResult.
     Form1->SetCaption(QStringLiteral("Key compare"));

@@ -168,3 +168,28 @@ QByteArray ReportText(const TKeyTable& key1, int bestCount)
     lines << QString() << QString() << QString() << QStringLiteral("Common keys found = %1").arg(bestCount);
     return CrLfLines(lines);
 }
+
+QByteArray TrickyText(std::mt19937& random, int round)
+{
+    // Line ends, digits and signs, and bytes that a text document might take
+    // for a break or change: vertical tab, form feed, the information
+    // separators, next line, no-break space; now and then any byte, NUL too.
+    const QByteArray alphabet("\r\n\r\n0123456789 -$x\x0B\x0C\x1C\x1D\x1E\x85\xA0\t");
+    const QByteArray lineEnds[] = {"\r\n", "\n", "\r"};
+    const auto pick = [&random](auto size) { return static_cast<qsizetype>(random() % static_cast<unsigned>(size)); };
+    QByteArray bytes;
+    if (round % 3 == 0) {
+        // A key file with mixed line ends and the odd byte in some lines,
+        // so that lines deep in the file are read and sometimes refused.
+        for (int line = 0; line < 260; ++line) {
+            bytes += QByteArray::number(static_cast<int>(random() % 1000) - 500);
+            if (pick(64) == 0)
+                bytes += alphabet[pick(alphabet.size())];
+            bytes += lineEnds[pick(3)];
+        }
+    } else {
+        for (int length = static_cast<int>(pick(48)); length > 0; --length)
+            bytes += pick(8) == 0 ? static_cast<char>(random()) : alphabet[pick(alphabet.size())];
+    }
+    return bytes;
+}

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 // Creates the real main form as the program does and stands in for the
@@ -84,6 +85,11 @@ TKeyTable RandomKey(unsigned seed);
 TKeyTable Reindexed(const TKeyTable& key, PermIndex row);
 
 QByteArray ReadFile(const QString& path);
+// Round `round` of a series of texts that a key file's reading must get
+// right: every third a key file of mixed line ends with the odd stray byte,
+// the others short runs of line ends, digits, signs and bytes a text
+// document might take for a break.
+QByteArray TrickyText(std::mt19937& random, int round);
 // Lines of a text as the result file holds them, each ended by CR LF.
 QByteArray CrLfLines(const QStringList& lines);
 // The result list after a compare operation: key 1, three empty lines, the count.

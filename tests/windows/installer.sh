@@ -73,6 +73,7 @@ check_install() {
     done
     copies=$(find "$KEYCOMPARE_WINEPREFIX/drive_c" -name KeyCompare.exe | wc -l)
     [ "$copies" -eq 1 ] || fail "$copies copies of KeyCompare.exe: $(find "$KEYCOMPARE_WINEPREFIX/drive_c" -name KeyCompare.exe)"
+    "$scripts/keycmp-check.sh" "$scripts/wine-run.sh" "$folder\\keycmp.exe"
 
     case $mode in
         AllUsers) hive=HKLM other=HKCU ;;

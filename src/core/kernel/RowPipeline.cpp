@@ -262,3 +262,8 @@ const RowRecords& RowPipeline::records(unsigned row)
     s.currentBlock = block;
     return inSlot();
 }
+
+unsigned RowPipeline::WorkerThreads()
+{
+    return WorkerCount();
+}

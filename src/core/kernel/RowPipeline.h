@@ -22,6 +22,11 @@ public:
     // Stops the workers and drops whatever they computed ahead.
     void stop();
 
+    // The worker threads a pipeline starts where the system lets them: one
+    // a processor the program may use, up to a cap. Other work that spreads
+    // over the machine's processors takes as many.
+    static unsigned WorkerThreads();
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -16,6 +16,9 @@ struct FileText {
     std::string bytes;
 };
 FileText ReadTextFile(const QString& path, std::size_t capacity);
+// The same from a file already opened, standard input among them.
+class InputFile;
+FileText ReadTextFile(InputFile& file, std::size_t capacity);
 
 // Replaces `path` with `bytes` only once all of them are written and
 // flushed, so a failed write leaves any earlier file as it was; on Windows

@@ -13,9 +13,13 @@
 // - Windows: others may read the file meanwhile and nobody may write it, so
 //   one that another program holds open for writing is not opened; only
 //   files on disk are read, never a pipe or a device (InputFile_win.cpp).
+// Standard input is the exception, which a person names on purpose: it is
+// read to its end, whatever it is, waiting for what has not come yet.
 class InputFile {
 public:
     explicit InputFile(const QString& path);
+    struct StandardInput {};
+    explicit InputFile(StandardInput);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -28,4 +32,6 @@ public:
 private:
     // A file descriptor, or a Windows handle.
     std::intptr_t handle_;
+    // Whether a read waits for what has not come yet.
+    bool waits_ = false;
 };

@@ -57,6 +57,23 @@ HANDLE Handle(std::intptr_t handle)
 
 InputFile::InputFile(const QString& path) : handle_(reinterpret_cast<std::intptr_t>(OpenDiskFile(path))) {}
 
+namespace {
+
+HANDLE DuplicateStandardInput()
+{
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE
+        || !::DuplicateHandle(::GetCurrentProcess(), input, ::GetCurrentProcess(), &duplicate, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS))
+        return INVALID_HANDLE_VALUE;
+    return duplicate;
+}
+
+} // namespace
+
+InputFile::InputFile(StandardInput) : handle_(reinterpret_cast<std::intptr_t>(DuplicateStandardInput())), waits_(true) {}
+
 InputFile::~InputFile()
 {
     if (isOpen())
@@ -73,6 +90,7 @@ std::ptrdiff_t InputFile::read(char* data, std::size_t size)
     DWORD got = 0;
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
     if (!::ReadFile(Handle(handle_), data, wanted, &got, nullptr))
-        return -1;
+        // A pipe whose writer has closed it has ended.
+        return waits_ && ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
     return static_cast<std::ptrdiff_t>(got);
 }

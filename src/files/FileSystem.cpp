@@ -18,6 +18,11 @@
 FileText ReadTextFile(const QString& path, std::size_t capacity)
 {
     InputFile file(path);
+    return ReadTextFile(file, capacity);
+}
+
+FileText ReadTextFile(InputFile& file, std::size_t capacity)
+{
     if (!file.isOpen())
         return {FileText::CannotOpen, {}};
 

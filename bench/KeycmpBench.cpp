@@ -1,0 +1,277 @@
+// Usage: keycmp_bench [runs] [keys]
+//
+// keycmp's speed, side by side in one run: the ways of counting a pair's
+// maps, on one thread, per kind of key; the whole process for one pair, and
+// its whole search beside the window's search on the same kernel path; one
+// key against `keys` files in one folder (10,000 by default); every pair of
+// a growing number of keys, with where the time goes; and each run's peak
+// memory. keycmp is the one built beside this benchmark.
+
+#include "ExhaustiveCompare.h"
+#include "KeyFile.h"
+#include "MapCounts.h"
+#include "Options.h"
+#include "PairResult.h"
+#include "ResultFormat.h"
+#include "RowPipeline.h"
+#include "RowScan.h"
+#include "SearchRows.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+TKeyTable RandomKey(std::mt19937_64& random, unsigned alphabet)
+{
+    TKeyTable key;
+    for (auto& v : key)
+        v = static_cast<std::uint8_t>(random() % alphabet);
+    return key;
+}
+
+// A run of a program, its output dropped: its wall time, the processor time
+// of all its threads (which the machine's other work does not inflate as
+// much), and its peak memory.
+struct ProcessRun {
+    double seconds = 0;
+    long peakKiB = 0;
+    double processorSeconds = 0;
+};
+
+double SecondsOf(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+ProcessRun RunProcess(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "keycmp_bench: cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    return {Seconds(Clock::now() - start), usage.ru_maxrss, SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime)};
+}
+
+ProcessRun MedianRun(const std::vector<std::string>& arguments, int runs)
+{
+    std::vector<double> times, processor;
+    long peak = 0;
+    for (int r = 0; r < runs; ++r) {
+        const ProcessRun run = RunProcess(arguments);
+        times.push_back(run.seconds);
+        processor.push_back(run.processorSeconds);
+        peak = std::max(peak, run.peakKiB);
+    }
+    return {Median(times), peak, Median(processor)};
+}
+
+double MiB(long kib) { return static_cast<double>(kib) / 1024.0; }
+
+alignas(PermTableAlignment) TPermTable gRows;
+alignas(PermTableAlignment) TPermTable gColumns;
+
+// The kernel's way to row 0's records: key 2's whole table, then key 1
+// against each of its rows.
+unsigned KernelRowZero(const TKeyTable& key1, const TKeyTable& key2)
+{
+    std::copy(key1.begin(), key1.end(), gRows[0]);
+    BuildPermTable(key2, gColumns);
+    RowScanner scanner(gRows, gColumns, FastestKernelPath());
+    scanner.prepare();
+    RowRecords records;
+    scanner.scanRows(0, 1, &records);
+    return records.size == 0 ? 0 : records.items[records.size - 1].count;
+}
+
+// The window's search, as its compare runs it, without the window: both
+// tables, the scanner of the fastest path, the row pipeline and the walk.
+double WindowSearch(const TKeyTable& key1, const TKeyTable& key2)
+{
+    const auto start = Clock::now();
+    BuildPermTable(key1, gRows);
+    BuildPermTable(key2, gColumns);
+    RowScanner scanner(gRows, gColumns, FastestKernelPath());
+    scanner.prepare();
+    RowPipeline pipeline(scanner);
+    SearchRows(
+        PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
+        [](unsigned) {}, [](unsigned, RowRecord) {});
+    return Seconds(Clock::now() - start);
+}
+
+void WriteKey(const std::filesystem::path& path, const TKeyTable& key)
+{
+    std::ofstream file(path, std::ios::binary);
+    for (const std::uint8_t v : key)
+        file << static_cast<unsigned>(v) << "\r\n";
+}
+
+double LoadAverage()
+{
+    double load = -1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const int keyCount = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 10000;
+    const std::string keycmp = KEYCMP_PROGRAM;
+    std::printf("keycmp_bench: %ld processors online, load average %.1f at the start; keycmp threads %u; kernel path %s\n",
+                sysconf(_SC_NPROCESSORS_ONLN), LoadAverage(), RowPipeline::WorkerThreads(),
+                KernelPathName(FastestKernelPath()).c_str());
+
+    std::mt19937_64 random(35);
+    std::printf("\n== counting every map of one pair, one thread, median of %d, microseconds\n", 10 * runs);
+    std::printf("  %-34s %12s %9s %9s %15s  %s\n", "keys", "equal pairs", "votes", "sweep", "kernel on row 0", "chosen");
+    const struct {
+        const char* name;
+        unsigned alphabet1, alphabet2;
+    } kinds[] = {{"random bytes", 256, 256}, {"values below 64", 64, 64}, {"values below 16", 16, 16},
+                 {"values below 4", 4, 4}, {"all one value", 1, 1}};
+    for (const auto& kind : kinds) {
+        const TKeyTable key1 = RandomKey(random, kind.alphabet1), key2 = RandomKey(random, kind.alphabet2);
+        std::size_t pairs = 0;
+        for (const std::uint8_t a : key1)
+            pairs += static_cast<std::size_t>(std::count(key2.begin(), key2.end(), a));
+        double t[3];
+        for (int method = 0; method < 3; ++method) {
+            std::vector<double> times;
+            for (int r = 0; r < 10 * runs; ++r) {
+                const auto start = Clock::now();
+                if (method < 2) {
+                    MapCounts counts;
+                    CountMaps(key1, key2, method == 0 ? CountMethod::Votes : CountMethod::Sweep, counts);
+                    (void)ResultFromMapCounts(counts, false);
+                } else {
+                    (void)KernelRowZero(key1, key2);
+                }
+                times.push_back(Seconds(Clock::now() - start));
+            }
+            t[method] = Median(times) * 1e6;
+        }
+        std::printf("  %-34s %12zu %9.1f %9.1f %15.1f  %s\n", kind.name, pairs, t[0], t[1], t[2],
+                    CheaperCountMethod(key1, key2) == CountMethod::Votes ? "votes" : "sweep");
+    }
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("keycmp-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> names;
+    for (int k = 0; k < keyCount; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "k%05d.txt", k);
+        WriteKey(folder / name, RandomKey(random, 256));
+        names.push_back((folder / name).string());
+    }
+
+    std::printf("\n== one pair, whole process, median of %d\n", runs);
+    const ProcessRun one = MedianRun({keycmp, names[0], names[1]}, runs);
+    std::printf("  keycmp KEY1 KEY2                         %8.1f ms   peak %.1f MiB\n", one.seconds * 1e3, MiB(one.peakKiB));
+    // The whole search and the window's take turns, on the same two keys,
+    // so that their ratio is taken under the same load.
+    const TKeyTable key1 = ReadKeyFile(QString::fromStdString(names[0])), key2 = ReadKeyFile(QString::fromStdString(names[1]));
+    std::vector<double> exhaustive, window;
+    long exhaustivePeak = 0;
+    for (int r = 0; r < std::max(3, runs / 2); ++r) {
+        const ProcessRun run = RunProcess({keycmp, "--exhaustive", names[0], names[1]});
+        exhaustive.push_back(run.seconds);
+        exhaustivePeak = std::max(exhaustivePeak, run.peakKiB);
+        window.push_back(WindowSearch(key1, key2));
+    }
+    std::printf("  keycmp --exhaustive KEY1 KEY2            %8.3f s    peak %.1f MiB\n", Median(exhaustive), MiB(exhaustivePeak));
+    std::printf("  the window's search, same path, in-process %6.3f s    --exhaustive / window x%.2f\n", Median(window),
+                Median(exhaustive) / Median(window));
+
+    std::printf("\n== batches, whole process, median of %d\n", std::max(3, runs / 3));
+    std::vector<std::string> against{keycmp, "--format", "tsv"};
+    against.insert(against.end(), names.begin(), names.end());
+    const ProcessRun many = MedianRun(against, std::max(3, runs / 3));
+    std::printf("  one key against %d keys in one folder  %8.3f s    processor %.2f s   peak %.1f MiB\n", keyCount - 1,
+                many.seconds, many.processorSeconds, MiB(many.peakKiB));
+    for (const int n : {125, 250, 500, 1000}) {
+        std::vector<std::string> all{keycmp, "--all", "--format", "tsv"};
+        all.insert(all.end(), names.begin(), names.begin() + n);
+        const ProcessRun run = MedianRun(all, n == 1000 ? 3 : std::max(3, runs / 3));
+        const double pairs = n * (n - 1) / 2.0;
+        std::printf("  --all over %4d keys (%6.0f pairs)        %8.3f s    %6.2f us a pair   processor %7.2f s   peak %.1f MiB\n",
+                    n, pairs, run.seconds, run.seconds / pairs * 1e6, run.processorSeconds, MiB(run.peakKiB));
+    }
+
+    // Where the time of --all goes, on one thread, for 1,000 keys.
+    std::printf("\n== --all over 1000 keys, one thread, in-process, by part\n");
+    const int n = 1000;
+    std::vector<TKeyTable> keys;
+    auto start = Clock::now();
+    for (int k = 0; k < n; ++k)
+        keys.push_back(ReadKeyFile(QString::fromStdString(names[static_cast<std::size_t>(k)])));
+    const double reading = Seconds(Clock::now() - start);
+    Options tsv;
+    tsv.format = Options::Tsv;
+    const QString name1 = QStringLiteral("a.txt"), name2 = QStringLiteral("b.txt");
+    double counting = 0, formatting = 0;
+    std::size_t bytes = 0;
+    for (int i = 0; i < 100; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            start = Clock::now();
+            const PairResult result = ComparePair(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(j)], false);
+            const auto counted = Clock::now();
+            bytes += static_cast<std::size_t>(FormatPair(tsv, {name1, name2, keys[0], keys[1], result}).size());
+            counting += Seconds(counted - start);
+            formatting += Seconds(Clock::now() - counted);
+        }
+    const double sampled = 100 * (2.0 * n - 101) / 2;
+    const double scale = n * (n - 1) / 2.0 / sampled;
+    std::printf("  reading the 1000 files   %8.3f s\n", reading);
+    std::printf("  counting and the result  %8.3f s   (%.2f us a pair, %.0f pairs timed)\n", counting * scale,
+                counting / sampled * 1e6, sampled);
+    std::printf("  formatting TSV           %8.3f s   (%.2f us a pair, %zu bytes)\n", formatting * scale,
+                formatting / sampled * 1e6, bytes);
+    std::printf("  load average at the end  %.1f\n", LoadAverage());
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Options.h"
+#include "PairResult.h"
+
+#include <QByteArray>
+#include <QString>
+
+// One pair's result as keycmp prints it, in the format asked for, with the
+// progress lines, the ties and the grid of agreement where asked. Every
+// piece ends with a line break; text is UTF-8.
+
+struct PairOutput {
+    const QString& key1Name;
+    const QString& key2Name;
+    const TKeyTable& key1;
+    const TKeyTable& key2;
+    const PairResult& result;
+};
+
+// The header line of a format, empty for those without one.
+QByteArray FormatHeader(const Options& options);
+QByteArray FormatPair(const Options& options, const PairOutput& pair);
+// Whether a file's name can stand in the format: a TSV field holds no tab
+// and no line break, and nothing in it is escaped.
+bool NameFits(const Options& options, const QString& name);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "KeyTable.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <string>
+
+// A key file read as the window loads one: the text its view takes, and the
+// key from that text's first 256 lines, with the window's own messages.
+
+// The most text a view holds, in characters: far above any key file or
+// result list, and small enough that even a single wrapped line of that
+// length loads in about a second.
+inline constexpr std::size_t ViewCapacity = 1024 * 1024;
+
+// The text a view takes from a file: up to its first NUL byte, every line
+// break one '\n'. Raises "Cannot open file <path>" or, above the view's
+// capacity, "Text exceeds memo capacity".
+std::string ReadViewText(const QString& path);
+// The same from standard input, read to its end; its messages name "-".
+std::string ReadViewTextOfStandardInput();
+
+// The key from the first 256 lines of a view's text, as the window takes it
+// from the view after a load. Raises "'<line>' is not a valid integer value"
+// for the first line that is not an integer.
+TKeyTable KeyOfViewText(const std::string& text);
+
+// A file named "-" is standard input.
+TKeyTable ReadKeyFile(const QString& path);

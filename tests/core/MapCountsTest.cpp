@@ -1,0 +1,118 @@
+#include "MapCounts.h"
+#include "PairResult.h"
+#include "ResultReport.h"
+#include "TestKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+TPermTable Columns;
+
+// The count of every row of key 2's table against key 1, plainly, from the
+// table itself.
+MapCounts CountsFromTable(const TKeyTable& key1, const TKeyTable& key2)
+{
+    BuildPermTable(key2, Columns);
+    MapCounts counts{};
+    for (std::size_t n = 0; n < PermRowCount; ++n)
+        for (std::size_t i = 0; i < KeyLength; ++i)
+            counts[n] = static_cast<std::uint16_t>(counts[n] + (key1[i] == Columns[n][i]));
+    return counts;
+}
+
+struct MapCountsTest : testing::TestWithParam<testkeys::Pair> {};
+
+// Both ways count every map exactly as the table's rows compare.
+TEST_P(MapCountsTest, BothMethodsGiveTheTableCounts)
+{
+    const auto& [name, key1, key2] = GetParam();
+    const MapCounts expected = CountsFromTable(key1, key2);
+    for (const CountMethod method : {CountMethod::Votes, CountMethod::Sweep}) {
+        MapCounts counts;
+        CountMaps(key1, key2, method, counts);
+        for (std::size_t n = 0; n < PermRowCount; ++n)
+            ASSERT_EQ(counts[n], expected[n]) << "row " << n << " by method " << static_cast<int>(method);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, MapCountsTest, testing::ValuesIn(testkeys::PairsThatMatter()),
+                         [](const testing::TestParamInfo<testkeys::Pair>& pair) { return pair.param.name; });
+
+// The votes are cheaper where values rarely repeat, the sweep where they
+// repeat often.
+TEST(CheaperCountMethodTest, VotesForDistinctValuesSweepForRepeats)
+{
+    EXPECT_EQ(CheaperCountMethod(testkeys::Affine(1, 0), testkeys::Affine(255, 255)), CountMethod::Votes);
+    EXPECT_EQ(CheaperCountMethod(testkeys::Random(1), testkeys::Random(2)), CountMethod::Votes);
+    EXPECT_EQ(CheaperCountMethod(testkeys::Filled(0), testkeys::Filled(0)), CountMethod::Sweep);
+    EXPECT_EQ(CheaperCountMethod(testkeys::Filled(0), testkeys::Filled(1)), CountMethod::Votes);
+}
+
+// The lines of the identity against its reversal: each later count doubles
+// the one before, and the search stops at the reversal itself.
+TEST(PairResultTest, IdentityAgainstReverseGivesEightLines)
+{
+    const PairResult result = ComparePair(testkeys::Affine(1, 0), testkeys::Affine(255, 255), true);
+    ASSERT_EQ(result.progress.size(), 8u);
+    EXPECT_EQ(result.progress[0], (ProgressLine{0, 1, 2}));
+    EXPECT_EQ(result.progress[1], (ProgressLine{0, 259, 4}));
+    EXPECT_EQ(result.progress[2], (ProgressLine{0, 775, 8}));
+    for (std::size_t k = 1; k < result.progress.size(); ++k) {
+        EXPECT_EQ(result.progress[k].p1, 0);
+        EXPECT_EQ(result.progress[k].count, 2 * result.progress[k - 1].count);
+    }
+    EXPECT_EQ(result.progress.back(), (ProgressLine{0, 32767, 256}));
+    EXPECT_EQ(result.bestCount, 256);
+    EXPECT_EQ(result.row, 32767);
+    EXPECT_EQ(result.ties, std::vector<PermIndex>{32767});
+}
+
+// No value in common: no line, no map, no tie; a count of 0 is reached by
+// every row and names none.
+TEST(PairResultTest, NoValueInCommonGivesNothing)
+{
+    const PairResult result = ComparePair(testkeys::Filled(0), testkeys::Filled(1), true);
+    EXPECT_TRUE(result.progress.empty());
+    EXPECT_EQ(result.bestCount, 0);
+    EXPECT_EQ(result.row, 0);
+    EXPECT_TRUE(result.ties.empty());
+}
+
+// The row's map holds the key at exactly the count's positions, and every
+// tie reaches the count.
+TEST(PairResultTest, RowAndTiesReachTheCount)
+{
+    const TKeyTable key1 = testkeys::Periodic(4), key2 = testkeys::Random(6, 4);
+    MapCounts counts;
+    CountMaps(key1, key2, CountMethod::Votes, counts);
+    const PairResult result = ResultFromMapCounts(counts, true);
+    const TKeyTable mapped = testkeys::Reindexed(key2, PermStart(result.row), PermStep(result.row));
+    unsigned agree = 0;
+    for (std::size_t i = 0; i < KeyLength; ++i)
+        agree += key1[i] == mapped[i];
+    EXPECT_EQ(agree, result.bestCount);
+    ASSERT_GT(result.ties.size(), 1u);
+    EXPECT_EQ(result.ties.front(), result.row);
+    for (const PermIndex tie : result.ties)
+        EXPECT_EQ(counts[tie], result.bestCount);
+    EXPECT_EQ(result.ties.size(), static_cast<std::size_t>(std::count(counts.begin(), counts.end(), result.bestCount)));
+    EXPECT_FALSE(ComparePair(key1, key2, false).ties.size());
+}
+
+TEST(ResultReportTest, ValuesThreeEmptyLinesAndTheCount)
+{
+    const TKeyTable key = testkeys::Affine(255, 255);
+    const std::vector<std::string> lines = ResultReportLines(key, 17);
+    ASSERT_EQ(lines.size(), 260u);
+    EXPECT_EQ(lines[0], "255");
+    EXPECT_EQ(lines[255], "0");
+    EXPECT_EQ(lines[256], "");
+    EXPECT_EQ(lines[258], "");
+    EXPECT_EQ(lines[259], "Common keys found = 17");
+    EXPECT_EQ(ProgressLineText(0, 32767, 256), "p1=0 p2=32767 c=256");
+}
+
+} // namespace
