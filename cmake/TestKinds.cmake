@@ -7,6 +7,7 @@
 #   display   the real program on an X server (Xvfb)
 #   wayland   the real program on a Wayland compositor (Weston)
 #   desktop   the menu entry and its metainfo, read by their validators
+#   scripts   the test command's own scripts, with stub stages
 #   windows   all the tests of the Windows build, which run under Wine; its
 #             GoogleTest and Qt Test suites carry their own kind beside it
 # CMake 3.25's test presets take a number of jobs, not "every core": the
@@ -14,7 +15,7 @@
 # resource, counted when the tests run, that each test takes one slot of.
 # Usage: keycompare_test_kind(KIND TEST...)
 #        keycompare_check_test_kinds()   once every test is added
-set(KEYCOMPARE_TEST_KINDS unit platform ui display wayland desktop windows)
+set(KEYCOMPARE_TEST_KINDS unit platform ui display wayland desktop scripts windows)
 set(KEYCOMPARE_TEST_CORE "cores:1")
 
 # Read by CTest before it runs any test: the resource file with one slot for

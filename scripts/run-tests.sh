@@ -7,20 +7,36 @@
 # build/logs/, which is printed whole when the stage ends. Run it as a user
 # who may use sudo, or as root: the steps that need root get it through
 # sudo, and nothing in the source tree is left as root's.
+# Every stage it means to run is counted: one that did not report (its
+# chain died, or the run was stopped) counts as failed, by name. Ctrl-C,
+# kill or a closed terminal stops every chain and stage, and waits for their
+# cleanups.
+# For a check of this script itself, KEYCOMPARE_STAGE_STUB=PROGRAM runs
+# "PROGRAM NAME" in place of each stage, with the logs in $KEYCOMPARE_LOGS,
+# and skips the check of the tools and sudo.
+# Usage: run-tests.sh
 set -eu
 cd "$(dirname "$0")/.."
-logs=build/logs
+here=$(pwd)/scripts
+. "$here/signals.sh"
+logs=${KEYCOMPARE_LOGS:-build/logs}
+stub=${KEYCOMPARE_STAGE_STUB:-}
 mkdir -p "$logs"
 rm -f "$logs"/*.log "$logs/results"
-# A tool the groups do not install would fail a stage an hour from now, and
-# only on a machine that lacks it: stop here instead, naming its package.
-scripts/check-deps.sh
-# If sudo asks for a password, it does so here, once, not in a stage's log.
-[ "$(id -u)" -eq 0 ] || ! command -v sudo >/dev/null || sudo -v || true
+: >"$logs/results"
+if [ -z "$stub" ]; then
+    # A tool the groups do not install would fail a stage an hour from now,
+    # and only on a machine that lacks it: stop here instead, naming its
+    # package.
+    scripts/check-deps.sh
+    # If sudo asks for a password, it does so here, once, not in a stage's log.
+    [ "$(id -u)" -eq 0 ] || ! command -v sudo >/dev/null || sudo -v || true
+fi
 
 stage() {
     name=$1
     shift
+    [ -z "$stub" ] || set -- "$stub" "$name"
     started=$(date +%s)
     echo "=== stage started: $name, its log $logs/$name.log"
     if "$@" >"$logs/$name.log" 2>&1 </dev/null; then
@@ -38,6 +54,8 @@ stage() {
 # the Windows build beside them. The sanitizer build is not a third chain:
 # its full searches beside the release build's screen-reader sessions load
 # the machine so far that Orca speaks too late for them.
+# A chain is its stages and the conditions on them, nothing else: the
+# stages it means to run are read from it before any starts.
 linux_stages() {
     # The release build's tests: core, kernel, window, real displays.
     stage release cmake --workflow --preset test
@@ -55,17 +73,76 @@ linux_stages() {
     stage arm64 scripts/arm64-test.sh
 }
 
-linux_stages &
 # The Windows build (x86-64 machines only): KeyCompare.exe, its zip and its
 # installer, with all their tests under Wine.
-if [ "$(dpkg --print-architecture)" = amd64 ]; then
-    stage windows cmake --workflow --preset windows &
-fi
-wait
+windows_stages() {
+    if [ "$(dpkg --print-architecture)" = amd64 ]; then
+        stage windows cmake --workflow --preset windows
+    fi
+}
 
-passed=$(grep -c ' passed$' "$logs/results" || true)
-failed=$(grep -c ' failed$' "$logs/results" || true)
-failures=$(sed -n 's/ failed$//p' "$logs/results" | paste -sd ' ' -)
-[ -n "$failures" ] && echo "failed stages: $failures"
+chains="linux_stages windows_stages"
+# shellcheck disable=SC2329
+stages_of() (
+    stage() { echo "$1"; }
+    "$1"
+)
+planned=""
+for chain in $chains; do
+    chain_stages=$(stages_of "$chain" | paste -sd ' ' -)
+    echo "=== chain $chain: $chain_stages"
+    planned="$planned $chain_stages"
+done
+
+# Each chain runs beside the others and stops after the stage it is in
+# when it is told to stop. A signal to this script goes, as TERM, to every
+# process of every chain; through setsid, so that sudo passes it on to what
+# runs as root.
+pids=""
+stopped=""
+stop() {
+    trap '' INT TERM HUP
+    stopped=$1
+    echo "=== stopping on $1: every chain and stage, and their cleanups"
+    # shellcheck disable=SC2086
+    setsid -w "$here/stop-tree.sh" $pids
+}
+trap 'stop INT' INT
+trap 'stop TERM' TERM
+trap 'stop HUP' HUP
+for chain in $chains; do
+    (
+        trap 'exit 143' TERM HUP
+        "$chain"
+    ) &
+    pids="$pids $!"
+done
+broken=""
+set -- $chains
+for pid in $pids; do
+    wait_for "$pid" || broken="$broken $1"
+    shift
+done
+
+passed=0
+failed=0
+failures=""
+unreported=""
+for name in $planned; do
+    case $(sed -n "s/^$name //p" "$logs/results") in
+        passed) passed=$((passed + 1)) ;;
+        failed) failed=$((failed + 1)) failures="$failures $name" ;;
+        *) failed=$((failed + 1)) unreported="$unreported $name" ;;
+    esac
+done
+[ -z "$stopped" ] || echo "stopped on $stopped"
+[ -z "$broken" ] || [ -n "$stopped" ] || echo "chains that ended outside a stage:$broken"
+[ -z "$failures" ] || echo "failed stages:$failures"
+[ -z "$unreported" ] || echo "stages that did not run or did not report:$unreported"
 echo "stages: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+case $stopped in
+    HUP) exit 129 ;;
+    INT) exit 130 ;;
+    TERM) exit 143 ;;
+esac
+[ "$failed" -eq 0 ] && [ -z "$broken" ]
