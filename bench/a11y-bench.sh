@@ -20,7 +20,8 @@ fi
 build=$2
 runs=${3:-3}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../scripts/signals.sh"
+on_exit 'rm -rf "$work"'
 bus=$(dbus-send --session --dest=org.a11y.Bus --print-reply=literal /org/a11y/bus org.a11y.Bus.GetAddress | tr -d ' ')
 dbus-monitor --address "$bus" "type='signal'" >"$work/bus" 2>/dev/null &
 monitor=$!

@@ -21,7 +21,8 @@ for program in "$bench" $windows_bench; do
     [ -x "$program" ] || { echo "gui-bench.sh: no $program: build it first (cmake --workflow --preset release, or windows)" >&2; exit 1; }
 done
 log=$(mktemp -d)
-trap 'rm -rf "$log"' EXIT
+. "$(dirname "$0")/../scripts/signals.sh"
+on_exit 'rm -rf "$log"'
 platforms="x11 wayland"
 if [ -n "$windows_bench" ]; then
     platforms="$platforms wine-x11 wine-desktop"

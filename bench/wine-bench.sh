@@ -12,7 +12,8 @@ windows="$2/bench/keycompare_bench.exe"
 rounds=${3:-3}
 [ $# -ge 3 ] && shift 3 || shift $#
 log=$(mktemp -d)
-trap 'rm -rf "$log"' EXIT
+. "$(dirname "$0")/../scripts/signals.sh"
+on_exit 'rm -rf "$log"'
 for _ in $(seq "$rounds"); do
     # One run each, the reference on its first 16 rows, no pause: the two
     # take turns instead.

@@ -25,4 +25,4 @@ command=$!
 exec 3<&-
 trap '"$here/stop-tree.sh" "$command"' INT TERM HUP
 . "$here/signals.sh"
-wait_for "$command"
+wait_child "$command"

@@ -18,25 +18,16 @@ root=$("$here/debian-root.sh" trixie "$(dpkg --print-architecture)" debian13)
 # its mount point is made here, as the user.
 mkdir -p "$source/build"
 
-# The inner script takes its values as arguments, hence the single quotes.
 # CMake keeps to the generator a build folder was made with, so one that
 # another generator made is made anew.
-# shellcheck disable=SC2016
-exec "$here/as-root.sh" unshare --mount --propagation private sh -eu -c '
-    root=$1 source=$2
-    mkdir -p "$root/src" "$root/var/cache/keycompare-build"
-    cp /etc/resolv.conf "$root/etc/resolv.conf"
-    mount -o bind,ro "$source" "$root/src"
-    mount --bind "$root/var/cache/keycompare-build" "$root/src/build"
-    mount -t proc proc "$root/proc"
-    mount --rbind /dev "$root/dev"
-    mount -t tmpfs tmpfs "$root/tmp"
-    exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 sh -euc "
-            cd /src
-            scripts/install-deps.sh build tests && apt-get clean
-            cache=build/release/CMakeCache.txt
-            if [ -f \$cache ] && ! grep -qx CMAKE_GENERATOR:INTERNAL=Ninja \$cache; then
-                rm -rf build/release
-            fi
-            cmake --workflow --preset test"
-' sh "$root" "$source"
+"$here/as-root.sh" mkdir -p "$root/var/cache/keycompare-build"
+exec "$here/as-root.sh" "$here/debian-chroot.sh" --ro-bind-at "$source" /src \
+    --bind-at "$root/var/cache/keycompare-build" /src/build --dev --tmpfs "$root" \
+    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 sh -euc '
+        cd /src
+        scripts/install-deps.sh build tests && apt-get clean
+        cache=build/release/CMakeCache.txt
+        if [ -f $cache ] && ! grep -qx CMAKE_GENERATOR:INTERNAL=Ninja $cache; then
+            rm -rf build/release
+        fi
+        cmake --workflow --preset test'

@@ -8,8 +8,9 @@
 # Usage: lintian-check.sh PACKAGE
 set -eu
 deb=$(realpath "$1")
+. "$(dirname "$0")/signals.sh"
 lintdir=$(mktemp -d)
-trap 'rm -rf "$lintdir"' EXIT
+on_exit 'rm -rf "$lintdir"'
 chmod 755 "$lintdir"
 cp "$deb" "$lintdir/"
 as_user=""

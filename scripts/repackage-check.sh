@@ -30,7 +30,8 @@ work=""
 [ -n "$work" ] || work=$(mktemp -d)
 folder=""
 file=""
-trap 'rm -rf "$work" "$folder" "$file"' EXIT
+. "$(dirname "$0")/signals.sh"
+on_exit 'rm -rf "$work" "$folder" "$file"'
 
 how="under umask $mask, in another folder and time zone and an hour later"
 if [ "$generator" = TXZ ]; then

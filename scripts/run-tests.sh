@@ -120,7 +120,7 @@ done
 broken=""
 set -- $chains
 for pid in $pids; do
-    wait_for "$pid" || broken="$broken $1"
+    wait_child "$pid" || broken="$broken $1"
     shift
 done
 

@@ -1,9 +1,10 @@
+# shellcheck shell=sh
 # Sourced by the scripts, for stopping as a person expects: Ctrl-C, kill, a
 # closed terminal.
 #   on_exit COMMAND: COMMAND runs when the script ends, however it ends: at
 #     its exit, or at INT, TERM or HUP, on which dash would end it without
 #     running its EXIT trap.
-#   wait_for PID: waits for that child to end, through any trap that cuts
+#   wait_child PID: waits for that child to end, through any trap that cuts
 #     the wait short, and returns its status.
 # Usage: . "$here/signals.sh"
 on_exit() {
@@ -15,7 +16,7 @@ on_exit() {
     trap 'exit 143' TERM
 }
 
-wait_for() {
+wait_child() {
     while :; do
         wait_status=0
         wait "$1" || wait_status=$?

@@ -15,7 +15,8 @@ cleanup() {
     rm -rf "$work"
 }
 pid=""
-trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/signals.sh"
+on_exit cleanup
 
 . "$(dirname "$0")/helpers.sh"
 

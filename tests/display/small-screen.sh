@@ -20,7 +20,8 @@ cleanup() {
 pid=""
 main=""
 manager=""
-trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/signals.sh"
+on_exit cleanup
 
 . "$(dirname "$0")/helpers.sh"
 

@@ -13,7 +13,8 @@ screenshot=${3:-}
 searcherr=$(mktemp)
 "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -f "$searcherr"' EXIT
+. "$(dirname "$0")/../../scripts/signals.sh"
+on_exit 'kill "$pid" 2>/dev/null || true; rm -f "$searcherr"'
 window=""
 for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Key Compare$' 2>"$searcherr" | head -n 1) && [ -n "$window" ] && break

@@ -14,7 +14,8 @@ scale=$3
 tests=${4:-}
 work=$(mktemp -d)
 pid=""
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../scripts/signals.sh"
+on_exit 'kill "$pid" 2>/dev/null || true; rm -rf "$work"'
 
 fail() {
     echo "FAIL: $*"

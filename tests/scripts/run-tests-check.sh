@@ -63,7 +63,7 @@ done
 stopped=$(date +%s)
 kill -TERM "$suite"
 status=0
-wait_for "$suite" || status=$?
+wait_child "$suite" || status=$?
 took=$(($(date +%s) - stopped))
 running=$(grep -c '^=== stage started' "$STUB_DIR/out")
 [ "$status" -eq 143 ] && [ "$took" -le 5 ] && said "stages: 0 passed, $count failed" &&

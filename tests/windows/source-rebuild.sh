@@ -14,7 +14,8 @@ archive=$(realpath "$1")
 exe=$(realpath "$2")
 prefix=$3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../scripts/signals.sh"
+on_exit 'rm -rf "$work"'
 cd "$work"
 tar -xJf "$archive"
 cd "$(basename "$archive" .tar.xz)"

@@ -24,7 +24,8 @@ cleanup() {
     WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k 2>/dev/null || true
     rm -rf "$work"
 }
-trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/signals.sh"
+on_exit cleanup
 
 . "$here/../display/helpers.sh"
 
