@@ -13,8 +13,13 @@ lintdir=$(mktemp -d)
 on_exit 'rm -rf "$lintdir"'
 chmod 755 "$lintdir"
 cp "$deb" "$lintdir/"
+# Its own scratch files go in that folder too, which goes however this ends.
+mkdir "$lintdir/scratch"
 as_user=""
-[ "$(id -u)" -eq 0 ] && as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env"
-$as_user lintian --fail-on error,warning "$lintdir/$(basename "$deb")" ||
+if [ "$(id -u)" -eq 0 ]; then
+    as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env"
+    chown nobody:nogroup "$lintdir/scratch"
+fi
+$as_user env TMPDIR="$lintdir/scratch" lintian --fail-on error,warning "$lintdir/$(basename "$deb")" ||
     { echo "FAIL: lintian found errors or warnings in $(basename "$deb")"; exit 1; }
 echo "PASS: lintian finds no error or warning in $(basename "$deb")"
