@@ -9,10 +9,12 @@
 # own, and DEST is printed.
 # mmdebstrap makes the bare root; apt in it then installs the named packages,
 # as on any Debian system, so the root keeps apt's own defaults. mmdebstrap
-# runs in its unshare mode: as root, that is its root mode in mount and
-# process namespaces of its own, so that its mounts and the maintainer
-# scripts' processes end with it, however it ends, and none is left in this
-# machine's namespace for a later removal to descend into.
+# runs in its root mode inside mount and process namespaces of its own, so
+# that its mounts and the maintainer scripts' processes end with it, however
+# it ends, and none is left in this machine's namespace for a later removal
+# to descend into. (Its unshare mode, run as root, would unshare the same
+# namespaces, but it leaves the root's /dev without device nodes, which every
+# later entry into the root would then have to bind.)
 # A foreign architecture runs under qemu-user through binfmt_misc. With
 # --from, the root starts as a copy of another cached root, BASE, of the same
 # suite and architecture, and is made anew when that one changes; with
@@ -73,7 +75,8 @@ if ! made "$@"; then
         cp -a "$cache/$base" "$root"
         : >"$log"
     else
-        mmdebstrap --mode=unshare --variant=minbase --architectures="$arch" \
+        unshare --mount --propagation private --pid --fork --kill-child \
+            mmdebstrap --mode=root --variant=minbase --architectures="$arch" \
             "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
             { tail -n 20 "$log" >&2; exit 1; }
     fi
