@@ -6,9 +6,10 @@
 # (see debian-root.sh), so a later run installs nothing and rebuilds only
 # what changed. The source tree is bound read-only into the root, and the
 # mounts live in a mount namespace of their own, so they end with this
-# script however it ends and never outlive it in the cached root. The
-# chroot needs root, which a user's run gets through sudo; the build folder
-# is the root's own, so nothing in the source tree is made as root.
+# script however it ends and never outlive it in the cached root (see
+# debian-chroot.sh). The chroot needs root, which a user's run gets through
+# as-root.sh; the build folder is the root's own, so nothing in the source
+# tree is made as root.
 # Usage: debian13-test.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,14 +1,14 @@
 #!/bin/sh
 # Installs what building, running and testing Key Compare needs, on Debian 12
 # or 13 and on any architecture Debian ships; packages already present are
-# left as they are. Installing needs root: started by another user, it runs
-# itself again through sudo when there is something to install.
+# left as they are. Installing needs root: apt and the Windows toolchain's
+# installing get it through as-root.sh (sudo, for another user), and only
+# when there is something to install.
 # Usage: install-deps.sh [GROUP...]   groups: build tests sanitizers packaging
 # foreign windows; all of them by default (windows only on x86-64).
 #        install-deps.sh --packages GROUP   prints the packages a group names
 #        (check-deps.sh checks them against the tools the stages call).
 set -eu
-export DEBIAN_FRONTEND=noninteractive
 here=$(cd "$(dirname "$0")" && pwd)
 arch=$(dpkg --print-architecture)
 
@@ -84,33 +84,24 @@ runtime_missing=no
 toolchain_missing=no
 [ "$with_windows" = yes ] && ! "$here/windows-toolchain.sh" --check 2>/dev/null && toolchain_missing=yes
 
-if [ "$(id -u)" -ne 0 ]; then
-    if [ -z "$missing" ] && [ "$runtime_missing" = no ] && [ "$toolchain_missing" = no ]; then
-        exit 0
-    fi
-    if command -v sudo >/dev/null 2>&1; then
-        echo "install-deps.sh: installing needs root; running again through sudo" >&2
-        exec sudo "$0" "$@"
-    fi
-    echo "install-deps.sh: installing${missing:- the Windows toolchain} needs root, and there is no sudo: run this as root" >&2
-    exit 1
-fi
-
+[ -n "$missing" ] || [ "$runtime_missing" = yes ] || [ "$toolchain_missing" = yes ] || exit 0
+# apt and the toolchain's installing are the steps that need root.
+apt() { "$here/as-root.sh" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 if [ -n "$missing" ] || [ "$runtime_missing" = yes ]; then
-    apt-get update -qq
+    apt update -qq
 fi
 if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing
+    apt install -y -qq --no-install-recommends $missing
 fi
 if [ "$runtime_wanted" = yes ]; then
     clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
     runtime=$(missing_of "libclang-rt-$clang_major-dev")
     if [ -n "$runtime" ]; then
         # shellcheck disable=SC2086
-        apt-get install -y -qq --no-install-recommends $runtime
+        apt install -y -qq --no-install-recommends $runtime
     fi
 fi
-if [ "$with_windows" = yes ]; then
-    "$here/windows-toolchain.sh"
+if [ "$with_windows" = yes ] && [ "$toolchain_missing" = yes ]; then
+    "$here/as-root.sh" "$here/windows-toolchain.sh"
 fi
