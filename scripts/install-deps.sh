@@ -16,9 +16,10 @@ arch=$(dpkg --print-architecture)
 build="cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev fonts-liberation"
 # Tests: GoogleTest, a real X server and the tools that drive it, a window
 # manager, a headless Wayland compositor with Qt's Wayland plugin, the
-# accessibility bus with a client of it and a screen reader (Orca), and the
-# validators of the desktop entry and its metainfo.
-tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick openbox weston qt6-wayland at-spi2-core python3-pyatspi orca appstream desktop-file-utils"
+# accessibility bus with a client of it and a screen reader (Orca), the
+# validators of the desktop entry and its metainfo, and ps, by which the test
+# command finds what a stage started, to stop it.
+tests="libgtest-dev xvfb xdotool x11-utils xclip imagemagick openbox weston qt6-wayland at-spi2-core python3-pyatspi orca appstream desktop-file-utils procps"
 # Sanitizers and the fuzzer: clang and its run-time, whose package carries
 # clang's major version, so it is looked up below.
 sanitizers="clang"
