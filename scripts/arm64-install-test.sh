@@ -30,7 +30,7 @@ needs=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z]*: //' | tr ',' 
     sed 's/(.*)//; s/|.*//; s/ //g' | sort -u)
 "$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/keycompare-arm64.XXXXXX")
-on_exit '"$here/as-root.sh" "$here/remove-root.sh" "$work/root"; rm -rf "$work"'
+on_exit '"$here/as-root.sh" "$here/remove-root.sh" "$work/root" && rm -rf --one-file-system "$work"'
 # shellcheck disable=SC2086
 root=$("$here/debian-root.sh" --from bookworm-arm64-clean --recommends --copy "$work/root" \
     bookworm arm64 bookworm-arm64-keycompare-deps $needs)

@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/signals.sh"
 arch=$(dpkg --print-architecture)
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/keycompare-package.XXXXXX")
-on_exit '"$here/as-root.sh" "$here/remove-root.sh" "$work/root"; rm -rf "$work"'
+on_exit '"$here/as-root.sh" "$here/remove-root.sh" "$work/root" && rm -rf --one-file-system "$work"'
 
 # cpack's whole output is kept, and shown when it makes no package.
 (cd "$build" && umask 0002 && cpack -G DEB) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; echo "FAIL: cpack failed"; exit 1; }
