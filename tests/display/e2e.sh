@@ -11,10 +11,10 @@ shots=${2:-}
 "$(dirname "$0")/../../scripts/require-tools.sh" xdotool xwininfo xclip ${shots:+import}
 work=$(mktemp -d)
 cleanup() {
-    kill "$pid" 2>/dev/null || true
+    kill "$launched" 2>/dev/null || true
     rm -rf "$work"
 }
-pid=""
+launched=""
 . "$(dirname "$0")/../../scripts/signals.sh"
 on_exit cleanup
 
@@ -36,8 +36,11 @@ write_keys "$work"
 
 cd "$work"
 "$program" &
-pid=$!
+launched=$!
 main=$(wait_for "$patience" xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
+# The program's own process, which a launcher (a chroot through sudo) starts
+# under another id than its own.
+pid=$(xdotool getwindowpid "$main")
 
 load_key1
 choose_file "$work/key1.txt"
