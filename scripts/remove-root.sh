@@ -5,6 +5,8 @@
 # another file system either.
 # Usage: remove-root.sh PATH   (as root: through as-root.sh)
 set -eu
+# A removal cut short leaves half a root: it goes to the end once started.
+trap '' HUP INT TERM
 [ -e "$1" ] || [ -L "$1" ] || exit 0
 path=$(realpath "$1")
 case $path in

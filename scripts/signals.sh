@@ -3,14 +3,16 @@
 # closed terminal.
 #   on_exit COMMAND: COMMAND runs when the script ends, however it ends: at
 #     its exit, or at INT, TERM or HUP, on which dash would end it without
-#     running its EXIT trap.
+#     running its EXIT trap. COMMAND and what it starts ignore those signals,
+#     so that a second Ctrl-C, or a stop that reaches every process, does
+#     not cut a cleanup short and leave half of what it removes.
 #   wait_child PID: waits for that child to end, through any trap that cuts
 #     the wait short, and returns its status.
 # Usage: . "$here/signals.sh"
 on_exit() {
     # The command is meant to be expanded when the trap fires.
     # shellcheck disable=SC2064
-    trap "$1" EXIT
+    trap "trap '' HUP INT TERM; $1" EXIT
     trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
