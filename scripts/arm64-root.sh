@@ -6,6 +6,6 @@
 # Usage: arm64-root.sh
 set -eu
 here=$(dirname "$0")
-"$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
-exec "$here/debian-root.sh" --from bookworm-arm64-clean bookworm arm64 bookworm-arm64-dev \
+"$here/roots/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
+exec "$here/roots/debian-root.sh" --from bookworm-arm64-clean bookworm arm64 bookworm-arm64-dev \
     qt6-base-dev qt6-base-private-dev libhwy-dev libgtest-dev libwayland-dev libgl-dev

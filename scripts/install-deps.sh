@@ -87,7 +87,7 @@ toolchain_missing=no
 
 [ -n "$missing" ] || [ "$runtime_missing" = yes ] || [ "$toolchain_missing" = yes ] || exit 0
 # apt and the toolchain's installing are the steps that need root.
-apt() { "$here/as-root.sh" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
+apt() { "$here/lib/as-root.sh" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 if [ -n "$missing" ] || [ "$runtime_missing" = yes ]; then
     apt update -qq
 fi
@@ -104,5 +104,5 @@ if [ "$runtime_wanted" = yes ]; then
     fi
 fi
 if [ "$with_windows" = yes ] && [ "$toolchain_missing" = yes ]; then
-    "$here/as-root.sh" "$here/windows-toolchain.sh"
+    "$here/lib/as-root.sh" "$here/windows-toolchain.sh"
 fi

@@ -18,7 +18,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 here=$(pwd)/scripts
-. "$here/signals.sh"
+. "$here/lib/signals.sh"
 logs=${KEYCOMPARE_LOGS:-build/logs}
 stub=${KEYCOMPARE_STAGE_STUB:-}
 mkdir -p "$logs"
@@ -60,17 +60,17 @@ linux_stages() {
     # The release build's tests: core, kernel, window, real displays.
     stage release cmake --workflow --preset test
     # The Debian package, installed into a clean Debian 12 root.
-    stage package scripts/package-test.sh build/release
+    stage package scripts/stages/package-test.sh build/release
     # The release build's tests again, in a Debian 13 root: Qt 6.8, GCC 14.
-    stage debian13 scripts/debian13-test.sh
+    stage debian13 scripts/stages/debian13-test.sh
     # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
     stage sanitizers cmake --workflow --preset asan
     # A bounded fuzz run of the key-file path.
-    stage fuzz scripts/fuzz-run.sh
+    stage fuzz scripts/stages/fuzz-run.sh
     # The program cross-built for arm64, its package installed into a clean
     # arm64 root and driven there under emulation, and the kernel's tests on
     # each kind of arm64 processor, emulated.
-    stage arm64 scripts/arm64-test.sh
+    stage arm64 scripts/stages/arm64-test.sh
 }
 
 # The Windows build (x86-64 machines only): KeyCompare.exe, its zip and its
@@ -105,7 +105,7 @@ stop() {
     stopped=$1
     echo "=== stopping on $1: every chain and stage, and their cleanups"
     # shellcheck disable=SC2086
-    setsid -w "$here/stop-tree.sh" $pids
+    setsid -w "$here/lib/stop-tree.sh" $pids
 }
 trap 'stop INT' INT
 trap 'stop TERM' TERM

@@ -9,7 +9,7 @@
 # then checks that the window's state holds ACTIVE, that the X focus is on
 # it, and that the next key presses (Tab, Shift+Tab) move the focus, heard
 # as focus events. It goes on after a failure, and stops at the third.
-# Usage (through scripts/with-xvfb.sh dbus-run-session --):
+# Usage (through scripts/displays/with-xvfb.sh dbus-run-session --):
 #   [WINDOW_MANAGER=openbox] python3 dialog-activation.py PROGRAM [ROUNDS]
 import os
 import sys

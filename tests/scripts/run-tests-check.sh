@@ -6,7 +6,7 @@
 # Usage: run-tests-check.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../scripts/signals.sh"
+. "$here/../../scripts/lib/signals.sh"
 STUB_DIR=$(mktemp -d)
 on_exit 'rm -rf "$STUB_DIR"'
 export STUB_DIR KEYCOMPARE_STAGE_STUB="$here/stub-stage.sh" KEYCOMPARE_LOGS="$STUB_DIR/logs"

@@ -7,7 +7,7 @@
 # Usage: stub-stage.sh NAME
 set -eu
 name=$1
-. "$(dirname "$0")/../../scripts/signals.sh"
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
 on_exit 'echo "$name" >>"$STUB_DIR/cleanups"'
 case $(sed -n "s/^$name //p" "$STUB_DIR/plan") in
     fail) exit 1 ;;

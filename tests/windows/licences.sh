@@ -17,7 +17,7 @@ fail() {
     exit 1
 }
 work=$(mktemp -d)
-. "$(dirname "$0")/../../scripts/signals.sh"
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
 on_exit 'rm -rf "$work"'
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$(realpath "$zip")")

@@ -12,5 +12,5 @@ wine_stop() {
     WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k 2>/dev/null || true
     WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -w 2>/dev/null || true
 }
-. "$(dirname "$0")/../../scripts/signals.sh"
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
 on_exit 'wine_stop; rm -rf "$work"'

@@ -27,7 +27,7 @@ else
 fi
 signed="$file.signed"
 password=$(mktemp)
-. "$(dirname "$0")/signals.sh"
+. "$(dirname "$0")/../lib/signals.sh"
 on_exit 'rm -f "$signed" "$password"'
 # The password from a file only this user reads, not on the command line.
 if [ -n "${KEYCOMPARE_SIGN_PASSWORD:-}" ]; then

@@ -3,9 +3,9 @@
 # time (FUZZ_SECONDS, 60 by default) on a copy of the seed corpus, which
 # stays as committed.
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 cmake --workflow --preset fuzz
-. scripts/signals.sh
+. scripts/lib/signals.sh
 corpus=$(mktemp -d)
 on_exit 'rm -rf "$corpus"'
 cp fuzz/corpus/* "$corpus"/

@@ -7,10 +7,10 @@ set -eu
 root=$1
 deb=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/signals.sh"
+. "$here/../lib/signals.sh"
 log=$(mktemp)
 on_exit 'rm -f "$log"'
-"$here/as-root.sh" cp --remove-destination "$deb" "$root/tmp/keycompare.deb"
-"$here/as-root.sh" "$here/debian-chroot.sh" "$root" sh -c \
+"$here/../lib/as-root.sh" cp --remove-destination "$deb" "$root/tmp/keycompare.deb"
+"$here/../lib/as-root.sh" "$here/debian-chroot.sh" "$root" sh -c \
     'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/keycompare.deb' >"$log" 2>&1 ||
     { cat "$log"; echo "FAIL: apt-get install ./$(basename "$deb")"; exit 1; }

@@ -8,7 +8,7 @@
 # Usage: lintian-check.sh PACKAGE
 set -eu
 deb=$(realpath "$1")
-. "$(dirname "$0")/signals.sh"
+. "$(dirname "$0")/../lib/signals.sh"
 lintdir=$(mktemp -d)
 on_exit 'rm -rf "$lintdir"'
 chmod 755 "$lintdir"

@@ -13,16 +13,16 @@
 # Usage: debian13-test.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-source=$(dirname "$here")
-root=$("$here/debian-root.sh" trixie "$(dpkg --print-architecture)" debian13)
+source=$(cd "$here/../.." && pwd)
+root=$("$here/../roots/debian-root.sh" trixie "$(dpkg --print-architecture)" debian13)
 # The preset's build folder, build/ in the source tree, is the root's own:
 # its mount point is made here, as the user.
 mkdir -p "$source/build"
 
 # CMake keeps to the generator a build folder was made with, so one that
 # another generator made is made anew.
-"$here/as-root.sh" mkdir -p "$root/var/cache/keycompare-build"
-exec "$here/as-root.sh" "$here/debian-chroot.sh" --ro-bind-at "$source" /src \
+"$here/../lib/as-root.sh" mkdir -p "$root/var/cache/keycompare-build"
+exec "$here/../lib/as-root.sh" "$here/../roots/debian-chroot.sh" --ro-bind-at "$source" /src \
     --bind-at "$root/var/cache/keycompare-build" /src/build --dev --tmpfs "$root" \
     env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 sh -euc '
         cd /src

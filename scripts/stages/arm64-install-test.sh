@@ -25,16 +25,16 @@ set -eu
 build=$(cd "$1" && pwd)
 deb=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/signals.sh"
+. "$here/../lib/signals.sh"
 needs=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z]*: //' | tr ',' '\n' |
     sed 's/(.*)//; s/|.*//; s/ //g' | sort -u)
-"$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
+"$here/../roots/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/keycompare-arm64.XXXXXX")
-on_exit '"$here/as-root.sh" "$here/remove-root.sh" "$work/root" && rm -rf --one-file-system "$work"'
+on_exit '"$here/../lib/as-root.sh" "$here/../roots/remove-root.sh" "$work/root" && rm -rf --one-file-system "$work"'
 # shellcheck disable=SC2086
-root=$("$here/debian-root.sh" --from bookworm-arm64-clean --recommends --copy "$work/root" \
+root=$("$here/../roots/debian-root.sh" --from bookworm-arm64-clean --recommends --copy "$work/root" \
     bookworm arm64 bookworm-arm64-keycompare-deps $needs)
-"$here/root-install.sh" "$root" "$deb"
+"$here/../roots/root-install.sh" "$root" "$deb"
 echo "PASS: apt-get install ./$(basename "$deb") into a Debian 12 arm64 root that had only its dependencies"
 
 # The tests make their files in a folder that the root sees at the same
@@ -44,5 +44,5 @@ files="$work/files"
 mkdir -p "$files" "$build/artifacts"
 cd "$files"
 export TMPDIR="$files" KEYCOMPARE_INSTALLED_ROOT="$root" KEYCOMPARE_INSTALLED_COMMAND=/usr/bin/KeyCompare KEYCOMPARE_INSTALLED_BIND="$files"
-"$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$here/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
-"$here/with-xvfb.sh" "$here/../tests/display/e2e.sh" "$here/start-installed.sh" "$build/artifacts"
+"$here/../displays/with-xvfb.sh" "$here/../../tests/display/smoke.sh" "$here/../roots/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
+"$here/../displays/with-xvfb.sh" "$here/../../tests/display/e2e.sh" "$here/../roots/start-installed.sh" "$build/artifacts"

@@ -14,7 +14,7 @@
 set -eu
 build=$(cd "$1" && pwd)
 root=$2
-. "$(dirname "$0")/signals.sh"
+. "$(dirname "$0")/../lib/signals.sh"
 runs=$(mktemp -d)
 on_exit 'rm -rf "$runs"'
 

@@ -21,7 +21,7 @@ esac
 # The source archive (TXZ) is the one package of CPack's source configuration.
 config=CPackConfig.cmake
 [ "$generator" = TXZ ] && config=CPackSourceConfig.cmake
-"$(dirname "$0")/require-tools.sh" faketime
+"$(dirname "$0")/../lib/require-tools.sh" faketime
 # The new package is made on a memory file system where there is one with
 # room for it, whose folders list their files in another order than a
 # disk's do, as another machine's disk may.
@@ -30,7 +30,7 @@ work=""
 [ -n "$work" ] || work=$(mktemp -d)
 folder=""
 file=""
-. "$(dirname "$0")/signals.sh"
+. "$(dirname "$0")/../lib/signals.sh"
 on_exit 'rm -rf "$work" "$folder" "$file"'
 
 how="under umask $mask, in another folder and time zone and an hour later"

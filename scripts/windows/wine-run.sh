@@ -63,7 +63,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fi
 fi
 status=$(mktemp)
-. "$(dirname "$0")/signals.sh"
+. "$(dirname "$0")/../lib/signals.sh"
 on_exit 'rm -f "$status"'
 {
     code=0

@@ -16,5 +16,5 @@ folder=/tmp
 case $PWD/ in "${bind:-/nowhere}"/*) folder=$PWD ;; esac
 # The command line is split into words as a desktop entry's Exec line is.
 # shellcheck disable=SC2016
-exec "$here/as-root.sh" "$here/debian-chroot.sh" --x11 ${bind:+--bind "$bind"} "$root" \
+exec "$here/../lib/as-root.sh" "$here/debian-chroot.sh" --x11 ${bind:+--bind "$bind"} "$root" \
     env DISPLAY="$DISPLAY" HOME=/tmp sh -c 'cd "$1" && exec $2' sh "$folder" "$KEYCOMPARE_INSTALLED_COMMAND"

@@ -59,7 +59,7 @@ if made "$@" && [ -z "$copy" ]; then
     exit 0
 fi
 # shellcheck disable=SC2086
-[ "$(id -u)" -eq 0 ] || exec "$here/as-root.sh" "$0" $arguments
+[ "$(id -u)" -eq 0 ] || exec "$here/../lib/as-root.sh" "$0" $arguments
 
 mkdir -p "$cache"
 exec 9>>"$cache/.lock"

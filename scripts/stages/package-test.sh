@@ -14,10 +14,10 @@
 set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/signals.sh"
+. "$here/../lib/signals.sh"
 arch=$(dpkg --print-architecture)
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/keycompare-package.XXXXXX")
-on_exit '"$here/as-root.sh" "$here/remove-root.sh" "$work/root" && rm -rf --one-file-system "$work"'
+on_exit '"$here/../lib/as-root.sh" "$here/../roots/remove-root.sh" "$work/root" && rm -rf --one-file-system "$work"'
 
 # cpack's whole output is kept, and shown when it makes no package.
 (cd "$build" && umask 0002 && cpack -G DEB) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; echo "FAIL: cpack failed"; exit 1; }
@@ -29,8 +29,8 @@ deb=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$work/cpack.log")
 
 # A copy of the cached clean root, so that every run installs afresh. The
 # work folder is the user's; the copy in it is root's.
-root=$("$here/debian-root.sh" --copy "$work/root" bookworm "$arch" "bookworm-$arch-clean")
-"$here/root-install.sh" "$root" "$deb"
+root=$("$here/../roots/debian-root.sh" --copy "$work/root" bookworm "$arch" "bookworm-$arch-clean")
+"$here/../roots/root-install.sh" "$root" "$deb"
 for file in applications/keycompare.desktop metainfo/keycompare.metainfo.xml \
     icons/hicolor/scalable/apps/keycompare.svg man/man1/KeyCompare.1.gz doc/keycompare/copyright; do
     [ -f "$root/usr/share/$file" ] || { echo "FAIL: the package did not install /usr/share/$file"; exit 1; }
@@ -41,5 +41,5 @@ grep -qx 'Name=Key Compare' "$root/usr/share/applications/keycompare.desktop"
 KEYCOMPARE_INSTALLED_ROOT=$root
 KEYCOMPARE_INSTALLED_COMMAND=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/keycompare.desktop")
 export KEYCOMPARE_INSTALLED_ROOT KEYCOMPARE_INSTALLED_COMMAND
-"$here/with-xvfb.sh" "$here/../tests/display/smoke.sh" "$here/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
+"$here/../displays/with-xvfb.sh" "$here/../../tests/display/smoke.sh" "$here/../roots/start-installed.sh" 577x613 "$build/artifacts/installed-window.png"
 echo "package: $(basename "$deb") is lintian-clean, installs on a clean Debian 12 with its metainfo, manual page and copyright, and starts from its menu entry"
