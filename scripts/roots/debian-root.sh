@@ -89,6 +89,8 @@ if ! made "$@"; then
     wanted "$@" >"$root.stamp"
 fi
 if [ -n "$copy" ]; then
+    # cp would copy into a folder that is there already.
+    [ ! -e "$copy" ] || { echo "debian-root.sh: $copy is there already" >&2; exit 1; }
     cp -a "$root" "$copy"
     echo "$copy"
 else

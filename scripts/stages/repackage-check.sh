@@ -30,8 +30,10 @@ work=""
 [ -n "$work" ] || work=$(mktemp -d)
 folder=""
 file=""
+# cpack's whole output, shown when it fails or makes no package.
+log=$(mktemp)
 . "$(dirname "$0")/../lib/signals.sh"
-on_exit 'rm -rf "$work" "$folder" "$file"'
+on_exit 'rm -rf "$work" "$folder" "$file" "$log"'
 
 how="under umask $mask, in another folder and time zone and an hour later"
 if [ "$generator" = TXZ ]; then
@@ -45,9 +47,10 @@ if [ "$generator" = TXZ ]; then
         how="$how, from sources with an untracked folder and file in them"
     fi
 fi
-again=$(cd "$build" && umask "$mask" && TZ=Pacific/Kiritimati faketime -f +1h cpack --config "$config" -G "$generator" -B "$work" |
-    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
-[ -f "$again" ] || { echo "FAIL: cpack -G $generator made no package"; exit 1; }
+(cd "$build" && umask "$mask" && TZ=Pacific/Kiritimati faketime -f +1h cpack --config "$config" -G "$generator" -B "$work") >"$log" 2>&1 ||
+    { cat "$log"; echo "FAIL: cpack -G $generator failed"; exit 1; }
+again=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$log")
+[ -f "$again" ] || { cat "$log"; echo "FAIL: cpack -G $generator made no package"; exit 1; }
 if ! cmp "$package" "$again"; then
     mkdir -p "$build/artifacts"
     cp "$again" "$build/artifacts/repackaged-$(basename "$again")"
