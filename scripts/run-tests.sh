@@ -6,7 +6,8 @@
 # others (see below); each stage writes to its log in
 # build/logs/, which is printed whole when the stage ends. Run it as a user
 # who may use sudo, or as root: the steps that need root get it through
-# sudo, and nothing in the source tree is left as root's.
+# scripts/lib/as-root.sh (sudo), and nothing in the source tree is left as
+# root's.
 # Every stage it means to run is counted: one that did not report (its
 # chain died, or the run was stopped) counts as failed, by name. Ctrl-C,
 # kill or a closed terminal stops every chain and stage, and waits for their
@@ -136,7 +137,7 @@ for name in $planned; do
     esac
 done
 [ -z "$stopped" ] || echo "stopped on $stopped"
-[ -z "$broken" ] || [ -n "$stopped" ] || echo "chains that ended outside a stage:$broken"
+[ -z "$broken" ] || [ -n "$stopped" ] || echo "chains that did not finish:$broken"
 [ -z "$failures" ] || echo "failed stages:$failures"
 [ -z "$unreported" ] || echo "stages that did not run or did not report:$unreported"
 echo "stages: $passed passed, $failed failed"
