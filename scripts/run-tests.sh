@@ -40,7 +40,10 @@ stage() {
     [ -z "$stub" ] || set -- "$stub" "$name"
     started=$(date +%s)
     echo "=== stage started: $name, its log $logs/$name.log"
-    if "$@" >"$logs/$name.log" 2>&1 </dev/null; then
+    # Beside the chain's shell, which would otherwise hold a stop until the
+    # stage ended (see chain_stop).
+    "$@" >"$logs/$name.log" 2>&1 </dev/null &
+    if wait_child "$!"; then
         result=passed
     else
         result=failed
@@ -95,10 +98,17 @@ for chain in $chains; do
     planned="$planned $chain_stages"
 done
 
-# Each chain runs beside the others and stops after the stage it is in
-# when it is told to stop. A signal to this script goes, as TERM, to every
-# process of every chain; through setsid, so that sudo passes it on to what
-# runs as root.
+# Each chain runs beside the others. A signal to this script goes, as TERM,
+# to every process of every chain; through setsid, so that sudo passes it on
+# to what runs as root. A chain told to stop stops its stage too, even one it
+# started after that (the stage's process is $!), waits for the stage's
+# cleanup, and runs no other.
+chain_stop() {
+    trap '' TERM HUP
+    [ -z "${!:-}" ] || setsid -w "$here/lib/stop-tree.sh" "$!"
+    wait
+    exit 143
+}
 pids=""
 stopped=""
 stop() {
@@ -113,7 +123,7 @@ trap 'stop TERM' TERM
 trap 'stop HUP' HUP
 for chain in $chains; do
     (
-        trap 'exit 143' TERM HUP
+        trap chain_stop TERM HUP
         "$chain"
     ) &
     pids="$pids $!"

@@ -54,6 +54,7 @@ unreported=$(echo "$after" | wc -w)
 # run ends soon after, none of its stages passed.
 printf '%s sleep\n' $planned >"$STUB_DIR/plan"
 : >"$STUB_DIR/cleanups"
+: >"$STUB_DIR/pids"
 "$here/../../scripts/run-tests.sh" >"$STUB_DIR/out" 2>&1 &
 suite=$!
 for _ in $(seq 50); do
@@ -69,7 +70,9 @@ running=$(grep -c '^=== stage started' "$STUB_DIR/out")
 [ "$status" -eq 143 ] && [ "$took" -le 5 ] && said "stages: 0 passed, $count failed" &&
     [ "$(wc -l <"$STUB_DIR/cleanups")" -eq "$running" ] ||
     fail "a TERM during the stages: status $status after $took s, $(wc -l <"$STUB_DIR/cleanups") cleanups of $running stages"
-pgrep -f "$here/stub-stage.sh" >/dev/null && fail "stub stages still run after the TERM"
+for stub in $(cat "$STUB_DIR/pids"); do
+    ! kill -0 "$stub" 2>/dev/null || fail "a stub stage, process $stub, still runs after the TERM"
+done
 
 [ "$failures" -eq 0 ] && echo "PASS: run-tests.sh counts every stage, names those that did not report, and stops on TERM"
 exit "$failures"
