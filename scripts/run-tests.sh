@@ -114,9 +114,10 @@ stopped=""
 stop() {
     trap '' INT TERM HUP
     stopped=$1
-    echo "=== stopping on $1: every chain and stage, and their cleanups"
+    # The stop first: a closed terminal may fail the message.
     # shellcheck disable=SC2086
     setsid -w "$here/lib/stop-tree.sh" $pids
+    echo "=== stopping on $1: every chain and stage, and their cleanups" || true
 }
 trap 'stop INT' INT
 trap 'stop TERM' TERM
