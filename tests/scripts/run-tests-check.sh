@@ -57,8 +57,9 @@ printf '%s sleep\n' $planned >"$STUB_DIR/plan"
 : >"$STUB_DIR/pids"
 "$here/../../scripts/run-tests.sh" >"$STUB_DIR/out" 2>&1 &
 suite=$!
+# Two stages under way, their cleanups set.
 for _ in $(seq 50); do
-    [ "$(grep -c '^=== stage started' "$STUB_DIR/out")" -ge 2 ] && break
+    [ "$(wc -l <"$STUB_DIR/pids")" -ge 2 ] && break
     sleep 0.1
 done
 stopped=$(date +%s)
@@ -66,7 +67,7 @@ kill -TERM "$suite"
 status=0
 wait_child "$suite" || status=$?
 took=$(($(date +%s) - stopped))
-running=$(grep -c '^=== stage started' "$STUB_DIR/out")
+running=$(wc -l <"$STUB_DIR/pids")
 [ "$status" -eq 143 ] && [ "$took" -le 5 ] && said "stages: 0 passed, $count failed" &&
     [ "$(wc -l <"$STUB_DIR/cleanups")" -eq "$running" ] ||
     fail "a TERM during the stages: status $status after $took s, $(wc -l <"$STUB_DIR/cleanups") cleanups of $running stages"
