@@ -10,17 +10,18 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --inside ]; then
-    "$here/../scripts/require-tools.sh" Xvfb dbus-run-session dbus-send dbus-monitor
+    "$here/../scripts/lib/require-tools.sh" Xvfb dbus-run-session dbus-send dbus-monitor
     [ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
         { echo "a11y-bench.sh: the accessibility bus and its Python bindings are missing (Debian packages at-spi2-core and python3-pyatspi; scripts/install-deps.sh installs them)" >&2; exit 1; }
     [ -x "${1:-}/bench/keycompare_gui_bench" ] ||
         { echo "a11y-bench.sh: no ${1:-BUILD_DIR}/bench/keycompare_gui_bench: build it first (cmake --workflow --preset release)" >&2; exit 1; }
-    exec "$here/../scripts/with-xvfb.sh" dbus-run-session -- "$0" --inside "$@"
+    exec "$here/../scripts/displays/with-xvfb.sh" dbus-run-session -- "$0" --inside "$@"
 fi
 build=$2
 runs=${3:-3}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../scripts/lib/signals.sh"
+on_exit 'rm -rf "$work"'
 bus=$(dbus-send --session --dest=org.a11y.Bus --print-reply=literal /org/a11y/bus org.a11y.Bus.GetAddress | tr -d ' ')
 dbus-monitor --address "$bus" "type='signal'" >"$work/bus" 2>/dev/null &
 monitor=$!

@@ -16,12 +16,13 @@ scripts="$here/../scripts"
 bench="$1/bench/keycompare_gui_bench"
 runs=${2:-5}
 windows_bench=${3:+$3/bench/keycompare_gui_bench.exe}
-"$scripts/require-tools.sh" Xvfb weston
+"$scripts/lib/require-tools.sh" Xvfb weston
 for program in "$bench" $windows_bench; do
     [ -x "$program" ] || { echo "gui-bench.sh: no $program: build it first (cmake --workflow --preset release, or windows)" >&2; exit 1; }
 done
 log=$(mktemp -d)
-trap 'rm -rf "$log"' EXIT
+. "$(dirname "$0")/../scripts/lib/signals.sh"
+on_exit 'rm -rf "$log"'
 platforms="x11 wayland"
 if [ -n "$windows_bench" ]; then
     platforms="$platforms wine-x11 wine-desktop"
@@ -29,17 +30,17 @@ if [ -n "$windows_bench" ]; then
     # all open in a virtual desktop.
     wine_x11="$log/wine-x11-prefix"
     wine_desktop="$log/wine-desktop-prefix"
-    KEYCOMPARE_WINEPREFIX=$wine_x11 "$scripts/wine-run.sh" cmd /c exit
+    KEYCOMPARE_WINEPREFIX=$wine_x11 "$scripts/windows/wine-run.sh" cmd /c exit
     # The desktop's size first: once it is named, every program opens it.
-    KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
-    KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+    KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/windows/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null
+    KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/windows/wine-run.sh" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
 fi
 for _ in $(seq "$runs"); do
-    "$scripts/with-xvfb.sh" "$bench" 1 >>"$log/x11"
-    "$scripts/with-weston.sh" "$bench" 1 >>"$log/wayland"
+    "$scripts/displays/with-xvfb.sh" "$bench" 1 >>"$log/x11"
+    "$scripts/displays/with-weston.sh" "$bench" 1 >>"$log/wayland"
     if [ -n "$windows_bench" ]; then
-        KEYCOMPARE_WINEPREFIX=$wine_x11 "$scripts/with-xvfb.sh" "$scripts/wine-run.sh" "$windows_bench" 1 | tr -d '\r' >>"$log/wine-x11"
-        KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/with-xvfb.sh" "$scripts/wine-run.sh" "$windows_bench" 1 | tr -d '\r' >>"$log/wine-desktop"
+        KEYCOMPARE_WINEPREFIX=$wine_x11 "$scripts/displays/with-xvfb.sh" "$scripts/windows/wine-run.sh" "$windows_bench" 1 | tr -d '\r' >>"$log/wine-x11"
+        KEYCOMPARE_WINEPREFIX=$wine_desktop "$scripts/displays/with-xvfb.sh" "$scripts/windows/wine-run.sh" "$windows_bench" 1 | tr -d '\r' >>"$log/wine-desktop"
     fi
 done
 median() {

@@ -12,12 +12,13 @@ windows="$2/bench/keycompare_bench.exe"
 rounds=${3:-3}
 [ $# -ge 3 ] && shift 3 || shift $#
 log=$(mktemp -d)
-trap 'rm -rf "$log"' EXIT
+. "$(dirname "$0")/../scripts/lib/signals.sh"
+on_exit 'rm -rf "$log"'
 for _ in $(seq "$rounds"); do
     # One run each, the reference on its first 16 rows, no pause: the two
     # take turns instead.
     "$linux" 1 16 0 "$@" >>"$log/linux"
-    "$here/../scripts/wine-run.sh" "$windows" 1 16 0 "$@" >>"$log/windows"
+    "$here/../scripts/windows/wine-run.sh" "$windows" 1 16 0 "$@" >>"$log/windows"
 done
 for build in linux windows; do
     echo "$build: the program's path is $(sed -n 's/.*build both tables + prepare (\(.*\)):.*/\1/p' "$log/$build" | head -n 1)"

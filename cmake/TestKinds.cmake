@@ -8,6 +8,7 @@
 #   wayland   the real program on a Wayland compositor (Weston)
 #   desktop   the menu entry and its metainfo, read by their validators
 #   cli       keycmp, the console program, run as a script runs it
+#   scripts   the test command's own scripts, with stub stages
 #   windows   all the tests of the Windows build, which run under Wine; its
 #             GoogleTest and Qt Test suites carry their own kind beside it
 # CMake 3.25's test presets take a number of jobs, not "every core": the
@@ -16,7 +17,7 @@
 # Usage: keycompare_test_kind(KIND TEST...)
 # Every test of the project must have a kind, whichever folder adds it and
 # whenever: the check runs once the top folder's CMakeLists.txt has ended.
-set(KEYCOMPARE_TEST_KINDS unit platform ui display wayland desktop cli windows)
+set(KEYCOMPARE_TEST_KINDS unit platform ui display wayland desktop cli scripts windows)
 set(KEYCOMPARE_TEST_CORE "cores:1")
 
 # Read by CTest before it runs any test: the resource file with one slot for

@@ -2,7 +2,7 @@
 # uninstaller, for whoever has a code-signing certificate: set
 # KEYCOMPARE_SIGN_CERTIFICATE (and KEYCOMPARE_SIGN_KEY, unless the
 # certificate is a PKCS#12 file) here or in the environment of the package
-# step; scripts/sign-windows.sh says the rest. The password is read from
+# step; scripts/windows/sign-windows.sh says the rest. The password is read from
 # the environment only (KEYCOMPARE_SIGN_PASSWORD), never kept in the cache.
 # Without a certificate nothing is signed and the packages are as before.
 set(KEYCOMPARE_SIGN_CERTIFICATE "" CACHE FILEPATH "Code-signing certificate (PEM or DER, or PKCS#12 with its key)")
@@ -17,7 +17,7 @@ foreach(variable KEYCOMPARE_SIGN_CERTIFICATE KEYCOMPARE_SIGN_KEY KEYCOMPARE_SIGN
         list(APPEND sign_command "${variable}=${${variable}}")
     endif()
 endforeach()
-list(APPEND sign_command ${PROJECT_SOURCE_DIR}/scripts/sign-windows.sh)
+list(APPEND sign_command ${PROJECT_SOURCE_DIR}/scripts/windows/sign-windows.sh)
 
 # KeyCompare.exe as it is installed or packaged, after CPack has stripped it,
 # which would break a signature made earlier.

@@ -3,9 +3,9 @@
 # against and links with: the development packages of the program's
 # libraries, for arm64, added to the clean arm64 root (see debian-root.sh
 # for the cache). Prints its path.
-# Usage: arm64-root.sh   (as root)
+# Usage: arm64-root.sh
 set -eu
 here=$(dirname "$0")
-"$here/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
-exec "$here/debian-root.sh" --from bookworm-arm64-clean bookworm arm64 bookworm-arm64-dev \
+"$here/roots/debian-root.sh" bookworm arm64 bookworm-arm64-clean >/dev/null
+exec "$here/roots/debian-root.sh" --from bookworm-arm64-clean bookworm arm64 bookworm-arm64-dev \
     qt6-base-dev qt6-base-private-dev libhwy-dev libgtest-dev libwayland-dev libgl-dev

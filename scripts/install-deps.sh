@@ -1,14 +1,14 @@
 #!/bin/sh
 # Installs what building, running and testing Key Compare needs, on Debian 12
 # or 13 and on any architecture Debian ships; packages already present are
-# left as they are. Installing needs root: started by another user, it runs
-# itself again through sudo when there is something to install.
+# left as they are. Installing needs root: apt and the Windows toolchain's
+# installing get it through as-root.sh (sudo, for another user), and only
+# when there is something to install.
 # Usage: install-deps.sh [GROUP...]   groups: build tests sanitizers packaging
 # foreign windows; all of them by default (windows only on x86-64).
 #        install-deps.sh --packages GROUP   prints the packages a group names
 #        (check-deps.sh checks them against the tools the stages call).
 set -eu
-export DEBIAN_FRONTEND=noninteractive
 here=$(cd "$(dirname "$0")" && pwd)
 arch=$(dpkg --print-architecture)
 
@@ -17,9 +17,10 @@ build="cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev 
 # Tests: GoogleTest, a real X server and the tools that drive it, a window
 # manager, a headless Wayland compositor with Qt's Wayland plugin, the
 # accessibility bus with a client of it and a screen reader (Orca), the
-# validators of the desktop entry and its metainfo, and newuidmap, through
-# which a normal user's tests run as root of a user namespace.
-tests="libgtest-dev xvfb xdotool x11-utils xclip uidmap imagemagick openbox weston qt6-wayland at-spi2-core python3-pyatspi orca appstream desktop-file-utils"
+# validators of the desktop entry and its metainfo, newuidmap, through which
+# a normal user's tests run as root of a user namespace, and ps, by which the
+# test command finds what a stage started, to stop it.
+tests="libgtest-dev xvfb xdotool x11-utils xclip uidmap imagemagick openbox weston qt6-wayland at-spi2-core python3-pyatspi orca appstream desktop-file-utils procps"
 # Sanitizers and the fuzzer: clang and its run-time, whose package carries
 # clang's major version, so it is looked up below.
 sanitizers="clang"
@@ -85,33 +86,24 @@ runtime_missing=no
 toolchain_missing=no
 [ "$with_windows" = yes ] && ! "$here/windows-toolchain.sh" --check 2>/dev/null && toolchain_missing=yes
 
-if [ "$(id -u)" -ne 0 ]; then
-    if [ -z "$missing" ] && [ "$runtime_missing" = no ] && [ "$toolchain_missing" = no ]; then
-        exit 0
-    fi
-    if command -v sudo >/dev/null 2>&1; then
-        echo "install-deps.sh: installing needs root; running again through sudo" >&2
-        exec sudo "$0" "$@"
-    fi
-    echo "install-deps.sh: installing${missing:- the Windows toolchain} needs root, and there is no sudo: run this as root" >&2
-    exit 1
-fi
-
+[ -n "$missing" ] || [ "$runtime_missing" = yes ] || [ "$toolchain_missing" = yes ] || exit 0
+# apt and the toolchain's installing are the steps that need root.
+apt() { "$here/lib/as-root.sh" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 if [ -n "$missing" ] || [ "$runtime_missing" = yes ]; then
-    apt-get update -qq
+    apt update -qq
 fi
 if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing
+    apt install -y -qq --no-install-recommends $missing
 fi
 if [ "$runtime_wanted" = yes ]; then
     clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
     runtime=$(missing_of "libclang-rt-$clang_major-dev")
     if [ -n "$runtime" ]; then
         # shellcheck disable=SC2086
-        apt-get install -y -qq --no-install-recommends $runtime
+        apt install -y -qq --no-install-recommends $runtime
     fi
 fi
-if [ "$with_windows" = yes ]; then
-    "$here/windows-toolchain.sh"
+if [ "$with_windows" = yes ] && [ "$toolchain_missing" = yes ]; then
+    "$here/lib/as-root.sh" "$here/windows-toolchain.sh"
 fi

@@ -8,7 +8,7 @@
 # Usage: refresh-docs-screenshot.sh
 set -eu
 cd "$(dirname "$0")/.."
-scripts/require-tools.sh Xvfb xdotool xwininfo xclip import
+scripts/lib/require-tools.sh Xvfb xdotool xwininfo xclip import
 build=build/release
 shot="$build/artifacts/after-compare.png"
 cmake --preset test >/dev/null

@@ -6,24 +6,44 @@
 # others (see below); each stage writes to its log in
 # build/logs/, which is printed whole when the stage ends. Run it as a user
 # who may use sudo, or as root: the steps that need root get it through
-# sudo, and nothing in the source tree is left as root's.
+# scripts/lib/as-root.sh (sudo), and nothing in the source tree is left as
+# root's.
+# Every stage it means to run is counted: one that did not report (its
+# chain died, or the run was stopped) counts as failed, by name. Ctrl-C,
+# kill or a closed terminal stops every chain and stage, and waits for their
+# cleanups.
+# For a check of this script itself, KEYCOMPARE_STAGE_STUB=PROGRAM runs
+# "PROGRAM NAME" in place of each stage, with the logs in $KEYCOMPARE_LOGS,
+# and skips the check of the tools and sudo.
+# Usage: run-tests.sh
 set -eu
 cd "$(dirname "$0")/.."
-logs=build/logs
+here=$(pwd)/scripts
+. "$here/lib/signals.sh"
+logs=${KEYCOMPARE_LOGS:-build/logs}
+stub=${KEYCOMPARE_STAGE_STUB:-}
 mkdir -p "$logs"
 rm -f "$logs"/*.log "$logs/results"
-# A tool the groups do not install would fail a stage an hour from now, and
-# only on a machine that lacks it: stop here instead, naming its package.
-scripts/check-deps.sh
-# If sudo asks for a password, it does so here, once, not in a stage's log.
-[ "$(id -u)" -eq 0 ] || ! command -v sudo >/dev/null || sudo -v || true
+: >"$logs/results"
+if [ -z "$stub" ]; then
+    # A tool the groups do not install would fail a stage an hour from now,
+    # and only on a machine that lacks it: stop here instead, naming its
+    # package.
+    scripts/check-deps.sh
+    # If sudo asks for a password, it does so here, once, not in a stage's log.
+    [ "$(id -u)" -eq 0 ] || ! command -v sudo >/dev/null || sudo -v || true
+fi
 
 stage() {
     name=$1
     shift
+    [ -z "$stub" ] || set -- "$stub" "$name"
     started=$(date +%s)
     echo "=== stage started: $name, its log $logs/$name.log"
-    if "$@" >"$logs/$name.log" 2>&1 </dev/null; then
+    # Beside the chain's shell, which would otherwise hold a stop until the
+    # stage ended (see chain_stop).
+    "$@" >"$logs/$name.log" 2>&1 </dev/null &
+    if wait_child "$!"; then
         result=passed
     else
         result=failed
@@ -38,34 +58,103 @@ stage() {
 # the Windows build beside them. The sanitizer build is not a third chain:
 # its full searches beside the release build's screen-reader sessions load
 # the machine so far that Orca speaks too late for them.
+# A chain is its stages and the conditions on them, nothing else: the
+# stages it means to run are read from it before any starts.
 linux_stages() {
     # The release build's tests: core, kernel, window, real displays.
     stage release cmake --workflow --preset test
     # The Debian package, installed into a clean Debian 12 root.
-    stage package scripts/package-test.sh build/release
+    stage package scripts/stages/package-test.sh build/release
     # The release build's tests again, in a Debian 13 root: Qt 6.8, GCC 14.
-    stage debian13 scripts/debian13-test.sh
+    stage debian13 scripts/stages/debian13-test.sh
     # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
     stage sanitizers cmake --workflow --preset asan
     # A bounded fuzz run of the key-file path.
-    stage fuzz scripts/fuzz-run.sh
+    stage fuzz scripts/stages/fuzz-run.sh
     # The program cross-built for arm64, its package installed into a clean
     # arm64 root and driven there under emulation, and the kernel's tests on
     # each kind of arm64 processor, emulated.
-    stage arm64 scripts/arm64-test.sh
+    stage arm64 scripts/stages/arm64-test.sh
 }
 
-linux_stages &
 # The Windows build (x86-64 machines only): KeyCompare.exe, its zip and its
 # installer, with all their tests under Wine.
-if [ "$(dpkg --print-architecture)" = amd64 ]; then
-    stage windows cmake --workflow --preset windows &
-fi
-wait
+windows_stages() {
+    if [ "$(dpkg --print-architecture)" = amd64 ]; then
+        stage windows cmake --workflow --preset windows
+    fi
+}
 
-passed=$(grep -c ' passed$' "$logs/results" || true)
-failed=$(grep -c ' failed$' "$logs/results" || true)
-failures=$(sed -n 's/ failed$//p' "$logs/results" | paste -sd ' ' -)
-[ -n "$failures" ] && echo "failed stages: $failures"
+chains="linux_stages windows_stages"
+# shellcheck disable=SC2329
+stages_of() (
+    stage() { echo "$1"; }
+    "$1"
+)
+planned=""
+for chain in $chains; do
+    chain_stages=$(stages_of "$chain" | paste -sd ' ' -)
+    echo "=== chain $chain: $chain_stages"
+    planned="$planned $chain_stages"
+done
+
+# Each chain runs beside the others. A signal to this script goes, as TERM,
+# to every process of every chain; through setsid, so that sudo passes it on
+# to what runs as root. A chain told to stop stops its stage too, even one it
+# started after that (the stage's process is $!), waits for the stage's
+# cleanup, and runs no other.
+chain_stop() {
+    trap '' TERM HUP
+    [ -z "${!:-}" ] || setsid -w "$here/lib/stop-tree.sh" "$!"
+    wait
+    exit 143
+}
+pids=""
+stopped=""
+stop() {
+    trap '' INT TERM HUP
+    stopped=$1
+    # The stop first: a closed terminal may fail the message.
+    # shellcheck disable=SC2086
+    setsid -w "$here/lib/stop-tree.sh" $pids
+    echo "=== stopping on $1: every chain and stage, and their cleanups" || true
+}
+trap 'stop INT' INT
+trap 'stop TERM' TERM
+trap 'stop HUP' HUP
+for chain in $chains; do
+    (
+        trap chain_stop TERM HUP
+        "$chain"
+    ) &
+    pids="$pids $!"
+done
+broken=""
+set -- $chains
+for pid in $pids; do
+    wait_child "$pid" || broken="$broken $1"
+    shift
+done
+
+passed=0
+failed=0
+failures=""
+unreported=""
+for name in $planned; do
+    case $(sed -n "s/^$name //p" "$logs/results") in
+        passed) passed=$((passed + 1)) ;;
+        failed) failed=$((failed + 1)) failures="$failures $name" ;;
+        *) failed=$((failed + 1)) unreported="$unreported $name" ;;
+    esac
+done
+[ -z "$stopped" ] || echo "stopped on $stopped"
+[ -z "$broken" ] || [ -n "$stopped" ] || echo "chains that did not finish:$broken"
+[ -z "$failures" ] || echo "failed stages:$failures"
+[ -z "$unreported" ] || echo "stages that did not run or did not report:$unreported"
 echo "stages: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+case $stopped in
+    HUP) exit 129 ;;
+    INT) exit 130 ;;
+    TERM) exit 143 ;;
+esac
+[ "$failed" -eq 0 ] && [ -z "$broken" ]

@@ -219,7 +219,7 @@ void WaylandWindowTest::waitsForACompositorThatStopsReading()
 {
     bool ok = false;
     const pid_t compositor = qEnvironmentVariableIntValue("WESTON_PID", &ok);
-    QVERIFY2(ok && compositor > 0, "WESTON_PID names no compositor: run this through scripts/with-weston.sh");
+    QVERIFY2(ok && compositor > 0, "WESTON_PID names no compositor: run this through scripts/displays/with-weston.sh");
     CompositorStall stall(compositor);
     // The compositor goes on before the window is checked: a stopped one sends
     // no frame callbacks, and Qt then counts the window as not exposed.

@@ -13,7 +13,7 @@
 # file-open dialog, and then the error box, is open, it closes each as a
 # task bar would, without the keyboard, and checks that the focus stays
 # with the other client and the main window is not activated.
-# Usage (through scripts/with-xvfb.sh dbus-run-session --):
+# Usage (through scripts/displays/with-xvfb.sh dbus-run-session --):
 #   [WINDOW_MANAGER=openbox] python3 dialog-activation.py PROGRAM [ROUNDS]
 import os
 import subprocess

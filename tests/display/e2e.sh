@@ -4,18 +4,19 @@
 # dialog, compares, saves, and checks keyf.txt byte for byte; then loads a
 # bad key file and reads the message box's text back from the clipboard, and
 # one whose line is markup that names a FIFO.
-# Usage (through scripts/with-xvfb.sh): e2e.sh PROGRAM [SCREENSHOT_DIR]
+# Usage (through scripts/displays/with-xvfb.sh): e2e.sh PROGRAM [SCREENSHOT_DIR]
 set -eu
 program=$1
 shots=${2:-}
-"$(dirname "$0")/../../scripts/require-tools.sh" xdotool xwininfo xclip ${shots:+import}
+"$(dirname "$0")/../../scripts/lib/require-tools.sh" xdotool xwininfo xclip ${shots:+import}
 work=$(mktemp -d)
 cleanup() {
-    kill "$pid" 2>/dev/null || true
+    kill "$launched" 2>/dev/null || true
     rm -rf "$work"
 }
-pid=""
-trap cleanup EXIT
+launched=""
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
+on_exit cleanup
 
 . "$(dirname "$0")/helpers.sh"
 
@@ -35,8 +36,11 @@ write_keys "$work"
 
 cd "$work"
 "$program" &
-pid=$!
+launched=$!
 main=$(wait_for "$patience" xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
+# The program's own process, which a launcher (a chroot through sudo) starts
+# under another id than its own.
+pid=$(xdotool getwindowpid "$main")
 
 load_key1
 choose_file "$work/key1.txt"

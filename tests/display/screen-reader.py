@@ -9,7 +9,7 @@
 # and the next key press. Orca has no speech server to reach here and logs
 # what it would say. The spoken lines go to TRANSCRIPT, and on a failure all
 # that Orca logged to TRANSCRIPT.debug.log.
-# Usage (through scripts/with-xvfb.sh dbus-run-session --):
+# Usage (through scripts/displays/with-xvfb.sh dbus-run-session --):
 #   [WINDOW_MANAGER=openbox] python3 screen-reader.py PROGRAM TRANSCRIPT [CLOSES]
 import os
 import re

@@ -6,7 +6,7 @@
 # input and sees it act, and takes a screenshot of the whole screen. With a
 # WINDOW_MANAGER named (one that takes --startup COMMAND, as openbox does),
 # runs it first, so that the window has a frame.
-# Usage (through scripts/with-xvfb.sh -s 1366x768x24):
+# Usage (through scripts/displays/with-xvfb.sh -s 1366x768x24):
 #   [WINDOW_MANAGER=openbox] small-screen.sh PROGRAM EXPECTED [SCREENSHOT]
 set -eu
 program=$1
@@ -20,7 +20,8 @@ cleanup() {
 pid=""
 main=""
 manager=""
-trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
+on_exit cleanup
 
 . "$(dirname "$0")/helpers.sh"
 

@@ -3,17 +3,18 @@
 # window "Key Compare" appears with the size it is laid out for: the client
 # area of 577 x 613, times the scale factor when one is set, and the icon
 # name of the application title, which task bars show.
-# Usage (through scripts/with-xvfb.sh): smoke.sh PROGRAM WIDTHxHEIGHT [SCREENSHOT]
+# Usage (through scripts/displays/with-xvfb.sh): smoke.sh PROGRAM WIDTHxHEIGHT [SCREENSHOT]
 set -eu
 program=$1
 expected=$2
 screenshot=${3:-}
-"$(dirname "$0")/../../scripts/require-tools.sh" xdotool xwininfo xprop ${screenshot:+import}
+"$(dirname "$0")/../../scripts/lib/require-tools.sh" xdotool xwininfo xprop ${screenshot:+import}
 # What the last search said on stderr, shown if the window never appears.
 searcherr=$(mktemp)
 "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; rm -f "$searcherr"' EXIT
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
+on_exit 'kill "$pid" 2>/dev/null || true; rm -f "$searcherr"'
 window=""
 for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Key Compare$' 2>"$searcherr" | head -n 1) && [ -n "$window" ] && break

@@ -1,5 +1,5 @@
 #!/bin/sh
-# On the Wayland compositor in $WAYLAND_DISPLAY (through scripts/with-weston.sh):
+# On the Wayland compositor in $WAYLAND_DISPLAY (through scripts/displays/with-weston.sh):
 # starts the real program and checks, in the requests it sends, that its
 # window "Key Compare" appears with its desktop entry's id and the size it is
 # laid out for (the client area of 577 x 613 times the compositor's scale).
@@ -14,7 +14,8 @@ scale=$3
 tests=${4:-}
 work=$(mktemp -d)
 pid=""
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
+on_exit 'kill "$pid" 2>/dev/null || true; rm -rf "$work"'
 
 fail() {
     echo "FAIL: $*"

@@ -8,7 +8,7 @@
 # entry in the mode's own registry hive with the types of its values, and
 # the Start-menu entry "Key Compare" and its working folder; starts the
 # program from that entry, on the X display in $DISPLAY (through
-# scripts/with-xvfb.sh), and saves keyf.txt into the profile folder;
+# scripts/displays/with-xvfb.sh), and saves keyf.txt into the profile folder;
 # installs again over it, which leaves one copy in the folder chosen first
 # and one entry; then uninstalls it with the entry's QuietUninstallString
 # and checks that nothing of it is left: no file, no folder, no registry
@@ -19,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../../scripts"
 installer=$(realpath "$1")
 shots=${2:-}
-"$scripts/require-tools.sh" xdotool strings wrestool xmllint ${shots:+import}
+"$scripts/lib/require-tools.sh" xdotool strings wrestool xmllint ${shots:+import}
 [ -f "$installer" ] || { echo "FAIL: no installer $installer (the workflow's package step makes it)"; exit 1; }
 version=$(basename "$installer" | sed -n 's/^KeyCompare-\(.*\)-win64\.exe$/\1/p')
 [ -n "$version" ] || { echo "FAIL: $installer is not named KeyCompare-VERSION-win64.exe"; exit 1; }
@@ -34,15 +34,15 @@ check_manifest "DPI awareness" "//*[local-name()='dpiAware' and $settings2005]" 
 # Runs a Windows program and waits until it and all it started have ended,
 # as the uninstaller hands its work to a copy of itself.
 run_to_end() {
-    "$scripts/wine-run.sh" "$@"
+    "$scripts/windows/wine-run.sh" "$@"
     wine_wait
 }
 # A folder Windows names by a variable, as Windows programs here see it.
 windows_folder() {
-    "$scripts/wine-run.sh" cmd /c echo "%$1%"
+    "$scripts/windows/wine-run.sh" cmd /c echo "%$1%"
 }
 unix_path() {
-    "$scripts/wine-run.sh" winepath -u "$1"
+    "$scripts/windows/wine-run.sh" winepath -u "$1"
 }
 # Every file and folder of the prefix's drive but the temporary ones, and
 # every registry key, as they stand.
@@ -54,7 +54,7 @@ snapshot() {
 # HKCU), one a line: name, type and value, as reg.exe shows them.
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Key Compare'
 entry() {
-    "$scripts/wine-run.sh" reg query "$1\\$uninstall_key" 2>/dev/null |
+    "$scripts/windows/wine-run.sh" reg query "$1\\$uninstall_key" 2>/dev/null |
         sed -n 's/^    \([A-Za-z]*\)    \(REG_[A-Z_]*\)    \(.*\)$/\1 \2 \3/p' | sort
 }
 
@@ -73,7 +73,7 @@ check_install() {
     done
     copies=$(find "$KEYCOMPARE_WINEPREFIX/drive_c" -name KeyCompare.exe | wc -l)
     [ "$copies" -eq 1 ] || fail "$copies copies of KeyCompare.exe: $(find "$KEYCOMPARE_WINEPREFIX/drive_c" -name KeyCompare.exe)"
-    "$scripts/keycmp-check.sh" "$scripts/wine-run.sh" "$folder\\keycmp.exe"
+    "$scripts/lib/keycmp-check.sh" "$scripts/windows/wine-run.sh" "$folder\\keycmp.exe"
 
     case $mode in
         AllUsers) hive=HKLM other=HKCU ;;
@@ -118,7 +118,7 @@ EOF
 start_from_menu() {
     menu=$1
     shot=$2
-    ("$scripts/wine-run.sh" start "$menu\\Key Compare.lnk" >"$work/program.log" 2>&1 &)
+    ("$scripts/windows/wine-run.sh" start "$menu\\Key Compare.lnk" >"$work/program.log" 2>&1 &)
     main=$(wait_for 60 xdotool search --onlyvisible --name '^Key Compare$') ||
         fail "the installed program showed no window 'Key Compare'"
     if [ -n "$shots" ]; then

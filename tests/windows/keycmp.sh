@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Windows keycmp.exe under Wine, a console program: the checks the
-# installed packages get (scripts/keycmp-check.sh), then key files with
+# installed packages get (scripts/lib/keycmp-check.sh), then key files with
 # names outside ASCII and in a folder past 260 characters, named as
 # Windows paths, compared, with the names written back in UTF-8 as given.
 # Usage: keycmp.sh KEYCMP.EXE
@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../../scripts"
 keycmp=$1
 fail() { echo "FAIL: keycmp.exe: $*"; exit 1; }
-"$scripts/keycmp-check.sh" "$scripts/wine-run.sh" "$keycmp"
+"$scripts/lib/keycmp-check.sh" "$scripts/windows/wine-run.sh" "$keycmp"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,7 +21,7 @@ awk 'BEGIN { for (i = 255; i >= 0; i--) printf "%d\r\n", i }' >"$deep/逆.txt"
 # file system (winepath cuts a name at 260 characters).
 key1="Z:$(printf '%s' "$work/clé-ключ-鍵.txt" | tr / '\\')"
 key2="Z:$(printf '%s' "$deep/逆.txt" | tr / '\\')"
-got=$("$scripts/wine-run.sh" "$keycmp" --format json "$key1" "$key2") || fail "ended with status $?"
+got=$("$scripts/windows/wine-run.sh" "$keycmp" --format json "$key1" "$key2") || fail "ended with status $?"
 expected=$(printf '{"count":256,"key1":"%s","key2":"%s","row":32767,"start":255,"step":255}' \
     "$(printf '%s' "$key1" | sed 's/\\/\\\\/g')" "$(printf '%s' "$key2" | sed 's/\\/\\\\/g')")
 [ "$got" = "$expected" ] || fail "gave '$got', not '$expected'"

@@ -17,7 +17,8 @@ fail() {
     exit 1
 }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
+on_exit 'rm -rf "$work"'
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$(realpath "$zip")")
 top=$(find "$work/zip" -mindepth 1 -maxdepth 1 -type d)

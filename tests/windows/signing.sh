@@ -5,13 +5,13 @@
 # packages it) and the installer that CPack makes, with the uninstaller it
 # installs, each carry a signature that osslsigncode verifies against that
 # certificate; the signed program starts under Wine and shows its window, on
-# the X display in $DISPLAY (through scripts/with-xvfb.sh).
+# the X display in $DISPLAY (through scripts/displays/with-xvfb.sh).
 # Usage: signing.sh BUILD_DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../../scripts"
 build=$(realpath "$1")
-"$scripts/require-tools.sh" openssl osslsigncode xdotool
+"$scripts/lib/require-tools.sh" openssl osslsigncode xdotool
 . "$here/wine-prefix.sh"
 . "$here/../display/helpers.sh"
 
@@ -32,7 +32,7 @@ verify "$work/installed/KeyCompare.exe" "the installed KeyCompare.exe"
 echo "PASS: KeyCompare.exe, installed and stripped, is signed and verifies"
 
 cd "$work"
-("$scripts/wine-run.sh" "$work/installed/KeyCompare.exe" >"$work/program.log" 2>&1 &)
+("$scripts/windows/wine-run.sh" "$work/installed/KeyCompare.exe" >"$work/program.log" 2>&1 &)
 wait_for 60 xdotool search --onlyvisible --name '^Key Compare$' >/dev/null || fail "the signed program showed no window 'Key Compare'"
 wine_stop
 echo "PASS: the signed KeyCompare.exe starts under Wine and shows its window"
@@ -42,7 +42,7 @@ cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cp
 installer=$(find "$work/packages" -maxdepth 1 -name 'KeyCompare-*-win64.exe')
 [ -n "$installer" ] || fail "no installer in $work/packages: $(cat "$work/cpack.log")"
 verify "$installer" "the installer"
-"$scripts/wine-run.sh" "$installer" /S /CurrentUser '/D=C:\KeyCompare'
+"$scripts/windows/wine-run.sh" "$installer" /S /CurrentUser '/D=C:\KeyCompare'
 wine_wait
 for file in KeyCompare.exe Uninstall.exe; do
     verify "$KEYCOMPARE_WINEPREFIX/drive_c/KeyCompare/$file" "the installed $file"

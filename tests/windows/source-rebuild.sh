@@ -9,12 +9,13 @@
 # a clean build would.
 # Usage: source-rebuild.sh SOURCE-ARCHIVE KeyCompare.exe WINDOWS-PREFIX
 set -eu
-"$(dirname "$0")/../../scripts/require-tools.sh" wrestool
+"$(dirname "$0")/../../scripts/lib/require-tools.sh" wrestool
 archive=$(realpath "$1")
 exe=$(realpath "$2")
 prefix=$3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
+on_exit 'rm -rf "$work"'
 cd "$work"
 tar -xJf "$archive"
 cd "$(basename "$archive" .tar.xz)"

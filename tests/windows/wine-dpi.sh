@@ -2,7 +2,7 @@
 # Runs the real KeyCompare.exe under Wine at a system DPI of LOGPIXELS (96
 # is 100 %, 144 is 150 %, 192 is 200 %), set in the registry of a Wine
 # prefix of the test's own, on the X display in $DISPLAY (through
-# scripts/with-xvfb.sh -s WIDTHxHEIGHTxDEPTH). Checks that the window's
+# scripts/displays/with-xvfb.sh -s WIDTHxHEIGHTxDEPTH). Checks that the window's
 # client area is EXPECTED (X,Y WIDTHxHEIGHT, in the screen's pixels), that it
 # and the Save button at its scaled place lie wholly on the screen, and that
 # a real click there writes keyf.txt; takes a screenshot of the whole screen.
@@ -14,17 +14,17 @@ program=$(realpath "$1")
 dpi=$2
 expected=$3
 screenshot=${4:-}
-"$scripts/require-tools.sh" xdotool xwininfo ${screenshot:+import}
+"$scripts/lib/require-tools.sh" xdotool xwininfo ${screenshot:+import}
 . "$here/wine-prefix.sh"
 . "$here/../display/helpers.sh"
 
 # Wine reads the system DPI when its first program starts, so the prefix's
 # server ends before the program starts.
-"$scripts/wine-run.sh" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+"$scripts/windows/wine-run.sh" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
 wine_stop
 
 cd "$work"
-("$scripts/wine-run.sh" "$program" >"$work/program.log" 2>&1 &)
+("$scripts/windows/wine-run.sh" "$program" >"$work/program.log" 2>&1 &)
 main=$(wait_for 60 xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
 pid=$(xdotool getwindowpid "$main")
 eval "$(xwininfo -root | awk '/Width:/ {print "screen_width=" $2} /Height:/ {print "screen_height=" $2}')"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Drives the real KeyCompare.exe under Wine, with Wine's own X11 driver, on
-# the X display in $DISPLAY (through scripts/with-xvfb.sh), with real input
+# the X display in $DISPLAY (through scripts/displays/with-xvfb.sh), with real input
 # events: its window's client area and caption; both keys loaded by typing
 # their paths into the file-open dialog Wine shows; a compare to the exact
 # report and the caption "Key compare"; keyf.txt byte for byte; the message
@@ -14,7 +14,7 @@ scripts="$here/../../scripts"
 program=$(realpath "$1")
 hold_open=$(realpath "$2")
 shots=${3:-}
-"$scripts/require-tools.sh" xdotool xwininfo xclip convert ${shots:+import}
+"$scripts/lib/require-tools.sh" xdotool xwininfo xclip convert ${shots:+import}
 work=$(mktemp -d)
 # A Wine prefix of this test's own, whose programs all end with it.
 export KEYCOMPARE_WINEPREFIX="$work/prefix"
@@ -24,7 +24,8 @@ cleanup() {
     WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k 2>/dev/null || true
     rm -rf "$work"
 }
-trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
+on_exit cleanup
 
 . "$here/../display/helpers.sh"
 
@@ -51,7 +52,7 @@ cp "$work/key1.txt" "$work/held.txt"
 cd "$work"
 # In a subshell, so that its end at the cleanup is no job of this shell's;
 # Qt's notes on what Wine leaves unimplemented go to a log.
-("$scripts/wine-run.sh" "$program" >"$work/program.log" 2>&1 &)
+("$scripts/windows/wine-run.sh" "$program" >"$work/program.log" 2>&1 &)
 main=$(wait_for 60 xdotool search --onlyvisible --name '^Key Compare$') || fail "no window 'Key Compare'"
 # The Windows process, whose windows Wine marks with its process id.
 pid=$(xdotool getwindowpid "$main")
@@ -86,7 +87,7 @@ check_markup_line "$work" "$(windows_path "$work/picture.png")"
 
 # Another Windows program writes the file: the load is refused.
 mkfifo "$work/holder-input"
-("$scripts/wine-run.sh" "$hold_open" "$(windows_path "$work/held.txt")" <"$work/holder-input" >"$work/holder-output" &)
+("$scripts/windows/wine-run.sh" "$hold_open" "$(windows_path "$work/held.txt")" <"$work/holder-input" >"$work/holder-output" &)
 exec 3>"$work/holder-input"
 wait_for 30 grep -x held "$work/holder-output" >/dev/null || fail "the other program did not open held.txt"
 load_key2

@@ -12,4 +12,5 @@ wine_stop() {
     WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -k 2>/dev/null || true
     WINEPREFIX="$KEYCOMPARE_WINEPREFIX" "$wineserver" -w 2>/dev/null || true
 }
-trap 'wine_stop; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../scripts/lib/signals.sh"
+on_exit 'wine_stop; rm -rf "$work"'

@@ -27,7 +27,8 @@ else
 fi
 signed="$file.signed"
 password=$(mktemp)
-trap 'rm -f "$signed" "$password"' EXIT
+. "$(dirname "$0")/../lib/signals.sh"
+on_exit 'rm -f "$signed" "$password"'
 # The password from a file only this user reads, not on the command line.
 if [ -n "${KEYCOMPARE_SIGN_PASSWORD:-}" ]; then
     printf '%s' "$KEYCOMPARE_SIGN_PASSWORD" >"$password"

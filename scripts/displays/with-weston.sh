@@ -24,7 +24,8 @@ XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket"
     --width="$width" --height="$height" --scale="$scale" --log="$runtime/weston.log" &
 weston=$!
 # A test may have stopped it (SIGSTOP), which would hold back the SIGTERM.
-trap 'kill "$weston" 2>/dev/null || true; kill -CONT "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; rm -rf "$runtime"' EXIT INT TERM
+. "$(dirname "$0")/../lib/signals.sh"
+on_exit 'kill "$weston" 2>/dev/null || true; kill -CONT "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; rm -rf "$runtime"'
 for _ in $(seq 100); do
     [ -S "$runtime/$socket" ] && break
     sleep 0.1

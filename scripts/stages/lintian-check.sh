@@ -8,12 +8,18 @@
 # Usage: lintian-check.sh PACKAGE
 set -eu
 deb=$(realpath "$1")
+. "$(dirname "$0")/../lib/signals.sh"
 lintdir=$(mktemp -d)
-trap 'rm -rf "$lintdir"' EXIT
+on_exit 'rm -rf "$lintdir"'
 chmod 755 "$lintdir"
 cp "$deb" "$lintdir/"
+# Its own scratch files go in that folder too, which goes however this ends.
+mkdir "$lintdir/scratch"
 as_user=""
-[ "$(id -u)" -eq 0 ] && as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env"
-$as_user lintian --fail-on error,warning "$lintdir/$(basename "$deb")" ||
+if [ "$(id -u)" -eq 0 ]; then
+    as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env"
+    chown nobody:nogroup "$lintdir/scratch"
+fi
+$as_user env TMPDIR="$lintdir/scratch" lintian --fail-on error,warning "$lintdir/$(basename "$deb")" ||
     { echo "FAIL: lintian found errors or warnings in $(basename "$deb")"; exit 1; }
 echo "PASS: lintian finds no error or warning in $(basename "$deb")"

@@ -14,8 +14,9 @@
 set -eu
 build=$(cd "$1" && pwd)
 root=$2
+. "$(dirname "$0")/../lib/signals.sh"
 runs=$(mktemp -d)
-trap 'rm -rf "$runs"' EXIT
+on_exit 'rm -rf "$runs"'
 
 emulated() {
     cpu=$1

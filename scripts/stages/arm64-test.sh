@@ -7,12 +7,12 @@
 # core's and the kernel's tests on each kind of arm64 processor, emulated in
 # turn (the preset arm64-kernel). The compiler runs at native speed; only
 # the tests are emulated.
-# Run as a user who may use sudo, or as root: the roots' making and the
-# install test's chroot and mounts get root through sudo, and what they
-# leave in the build tree is given back to the user.
+# Run as a user who may use sudo, or as root: the roots' making, and apt and
+# the program in the install test's root, get root through as-root.sh; all
+# else runs as the user.
 # Usage: arm64-test.sh
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 if [ "$(dpkg --print-architecture)" = arm64 ]; then
     echo "an arm64 machine builds and tests natively in the release and package stages"
     exit 0
@@ -26,14 +26,10 @@ export KEYCOMPARE_ARM64_ROOT
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/arm64/CPackConfig.cmake)
 deb=build/arm64/keycompare_${version}_arm64.deb
 [ -f "$deb" ] || { echo "FAIL: the arm64 build made no $deb"; exit 1; }
-scripts/repackage-check.sh build/arm64 DEB "$deb" 0022
-scripts/lintian-check.sh "$deb"
-mkdir -p build/arm64/artifacts
-status=0
-scripts/as-root.sh scripts/arm64-install-test.sh build/arm64 "$deb" || status=$?
-scripts/as-root.sh chown -R "$(id -u):$(id -g)" build/arm64/artifacts
-[ "$status" -eq 0 ]
+scripts/stages/repackage-check.sh build/arm64 DEB "$deb" 0022
+scripts/stages/lintian-check.sh "$deb"
+scripts/stages/arm64-install-test.sh build/arm64 "$deb"
 
 cmake --preset arm64-kernel >/dev/null
 cmake --build --preset arm64-kernel
-scripts/arm64-kernel-test.sh build/arm64-kernel "$KEYCOMPARE_ARM64_ROOT"
+scripts/stages/arm64-kernel-test.sh build/arm64-kernel "$KEYCOMPARE_ARM64_ROOT"

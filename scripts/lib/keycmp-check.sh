@@ -6,8 +6,8 @@
 # qemu-user or under Wine.
 # Usage: keycmp-check.sh COMMAND [ARGUMENT...]
 #   the command that runs the installed keycmp, such as
-#   keycmp-check.sh chroot ROOT /usr/bin/keycmp
-#   keycmp-check.sh scripts/wine-run.sh 'C:\Program Files\Key Compare\keycmp.exe'
+#   keycmp-check.sh scripts/lib/as-root.sh scripts/roots/debian-chroot.sh ROOT /usr/bin/keycmp
+#   keycmp-check.sh scripts/windows/wine-run.sh 'C:\Program Files\Key Compare\keycmp.exe'
 set -eu
 fail() { echo "FAIL: keycmp: $*"; exit 1; }
 

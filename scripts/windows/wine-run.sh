@@ -63,7 +63,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fi
 fi
 status=$(mktemp)
-trap 'rm -f "$status"' EXIT
+. "$(dirname "$0")/../lib/signals.sh"
+on_exit 'rm -f "$status"'
 {
     code=0
     "$wine" "$@" || code=$?

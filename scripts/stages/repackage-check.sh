@@ -21,7 +21,7 @@ esac
 # The source archive (TXZ) is the one package of CPack's source configuration.
 config=CPackConfig.cmake
 [ "$generator" = TXZ ] && config=CPackSourceConfig.cmake
-"$(dirname "$0")/require-tools.sh" faketime
+"$(dirname "$0")/../lib/require-tools.sh" faketime
 # The new package is made on a memory file system where there is one with
 # room for it, whose folders list their files in another order than a
 # disk's do, as another machine's disk may.
@@ -30,7 +30,10 @@ work=""
 [ -n "$work" ] || work=$(mktemp -d)
 folder=""
 file=""
-trap 'rm -rf "$work" "$folder" "$file"' EXIT
+# cpack's whole output, shown when it fails or makes no package.
+log=$(mktemp)
+. "$(dirname "$0")/../lib/signals.sh"
+on_exit 'rm -rf "$work" "$folder" "$file" "$log"'
 
 how="under umask $mask, in another folder and time zone and an hour later"
 if [ "$generator" = TXZ ]; then
@@ -44,9 +47,10 @@ if [ "$generator" = TXZ ]; then
         how="$how, from sources with an untracked folder and file in them"
     fi
 fi
-again=$(cd "$build" && umask "$mask" && TZ=Pacific/Kiritimati faketime -f +1h cpack --config "$config" -G "$generator" -B "$work" |
-    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
-[ -f "$again" ] || { echo "FAIL: cpack -G $generator made no package"; exit 1; }
+(cd "$build" && umask "$mask" && TZ=Pacific/Kiritimati faketime -f +1h cpack --config "$config" -G "$generator" -B "$work") >"$log" 2>&1 ||
+    { cat "$log"; echo "FAIL: cpack -G $generator failed"; exit 1; }
+again=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$log")
+[ -f "$again" ] || { cat "$log"; echo "FAIL: cpack -G $generator made no package"; exit 1; }
 if ! cmp "$package" "$again"; then
     mkdir -p "$build/artifacts"
     cp "$again" "$build/artifacts/repackaged-$(basename "$again")"

@@ -3,7 +3,7 @@
 # Usage: with-xvfb.sh [-s WIDTHxHEIGHTxDEPTH] command [arguments...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/require-tools.sh" Xvfb
+"$here/../lib/require-tools.sh" Xvfb
 screen=1280x1024x24
 if [ "${1:-}" = "-s" ]; then
     screen=$2
@@ -21,7 +21,8 @@ Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$displayfile" 2>
 xvfb=$!
 # The server is waited for, so that it has let go of its display before the
 # next test starts one.
-trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -f "$displayfile" "$xvfblog"' EXIT INT TERM
+. "$here/../lib/signals.sh"
+on_exit 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -f "$displayfile" "$xvfblog"'
 for _ in $(seq 100); do
     [ -s "$displayfile" ] && break
     kill -0 "$xvfb" 2>/dev/null || break

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs one named command as root, and nothing else: as it is when this is
+# root, through sudo otherwise. It is the one way the scripts get root, for
+# the steps that need it alone (apt, making a Debian root, its mounts and
+# chroot, copies and removals of roots); all else they do stays the user's.
+# sudo clears the environment; the variables that steer those steps are
+# handed on. A stop (INT, TERM or HUP, which sudo passes on) reaches every
+# process the command started, so that none goes on as root unseen.
+# Usage: as-root.sh COMMAND [ARGUMENT...]
+set -eu
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "as-root.sh: this step needs root, and there is no sudo: run it as root: $*" >&2
+        exit 1
+    fi
+    exec sudo -- env ${KEYCOMPARE_ROOTS:+KEYCOMPARE_ROOTS="$KEYCOMPARE_ROOTS"} "$0" "$@"
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+# The command runs beside this shell, which would otherwise hold a signal
+# until it ended; an asynchronous command reads /dev/null unless told,
+# hence the copy of the standard input.
+exec 3<&0
+"$@" <&3 3<&- &
+command=$!
+exec 3<&-
+trap '"$here/stop-tree.sh" "$command"' INT TERM HUP
+. "$here/signals.sh"
+wait_child "$command"
