@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         std::printf(" %s", KernelPathName(path).c_str());
     std::printf("\nruns per figure: %d (median); reference: one thread, first %u rows scaled to %zu; "
                 "other paths: the pipeline on %u worker threads; x: the reference's time over the path's\n\n",
-                runs, referenceRows, PermRowCount, std::thread::hardware_concurrency());
+                runs, referenceRows, PermRowCount, RowPipeline::DefaultWorkers());
 
     for (const Workload& workload : workloads) {
         // Lets the processor's clock recover from whatever ran before.

@@ -11,7 +11,12 @@
 // as it asks for them.
 class RowPipeline {
 public:
-    explicit RowPipeline(const RowScanner& scanner);
+    // One worker for each CPU the process may use, up to 16.
+    static unsigned DefaultWorkers();
+
+    // Starts up to `workers` worker threads, fewer where the system refuses
+    // some.
+    explicit RowPipeline(const RowScanner& scanner, unsigned workers = DefaultWorkers());
     ~RowPipeline();
     RowPipeline(const RowPipeline&) = delete;
     RowPipeline& operator=(const RowPipeline&) = delete;
@@ -21,6 +26,18 @@ public:
     const RowRecords& records(unsigned row);
     // Stops the workers and drops whatever they computed ahead.
     void stop();
+
+    // The worker threads that started.
+    unsigned workers() const;
+    // The blocks of rows scanned so far, in all and on the caller's thread.
+    // Each block is scanned once at most, and on the caller's thread only
+    // where no worker started; the benchmark shows them and the tests hold
+    // the pipeline to it.
+    struct Scans {
+        unsigned blocks = 0;
+        unsigned onCallersThread = 0;
+    };
+    Scans scans() const;
 
 private:
     struct State;
