@@ -69,26 +69,16 @@ private:
     bool active_ = false;
 };
 
-// Makes the threads of this process the only ones that the thread limit
-// counts, for a limit of some new threads: as root, whom no limit binds, by
-// running under a user of its own (UnprivilegedUser::OfItsOwn) while it
-// lives; as any other user, by entering a user namespace of its own for good,
-// since Linux (from 5.14) counts the limit's threads by namespace. A process
-// enters one only while it has a single thread, and only where the system
-// lets users create namespaces; otherwise this stays inactive.
-class ThreadsCountedAlone {
-public:
-    ThreadsCountedAlone() : active_(user_.wasRoot() ? user_.active() : EnterUserNamespace()) {}
-    ThreadsCountedAlone(const ThreadsCountedAlone&) = delete;
-    ThreadsCountedAlone& operator=(const ThreadsCountedAlone&) = delete;
-
-    bool active() const { return active_; }
-
-private:
-    // Maps the user to itself inside, so that /proc and getuid() name it
-    // as ThreadsOfThisUser expects.
-    static bool EnterUserNamespace()
-    {
+// Enters a user namespace of its own for good, the first time it is asked,
+// and says whether this process is in one. Linux (from 5.14) counts the
+// thread limit's threads by namespace, so there it counts the threads of this
+// process alone. Only a process with a single thread can enter one, so a
+// program with threads asks before it starts any; and only where the system
+// lets users create namespaces. The user is mapped to itself inside, so that
+// /proc and getuid() name it as ThreadsOfThisUser expects.
+inline bool InUserNamespaceOfItsOwn()
+{
+    static const bool entered = [] {
         const std::string map = std::to_string(::geteuid()) + ' ' + std::to_string(::geteuid()) + " 1\n";
         if (::unshare(CLONE_NEWUSER) != 0)
             return false;
@@ -97,8 +87,24 @@ private:
         if (file >= 0)
             ::close(file);
         return mapped;
-    }
+    }();
+    return entered;
+}
 
+// While it lives, the thread limit counts the threads of this process alone,
+// so that a limit of some new threads is exact: as root, whom no limit
+// binds, under a user of its own (UnprivilegedUser::OfItsOwn); as any other
+// user, in a user namespace of its own (InUserNamespaceOfItsOwn), which it
+// does not leave. Where neither can be, inactive.
+class ThreadsCountedAlone {
+public:
+    ThreadsCountedAlone() : active_(user_.wasRoot() ? user_.active() : InUserNamespaceOfItsOwn()) {}
+    ThreadsCountedAlone(const ThreadsCountedAlone&) = delete;
+    ThreadsCountedAlone& operator=(const ThreadsCountedAlone&) = delete;
+
+    bool active() const { return active_; }
+
+private:
     // Declared first, so that it runs as its user before active_ is set.
     const UnprivilegedUser user_{UnprivilegedUser::OfItsOwn()};
     const bool active_;
