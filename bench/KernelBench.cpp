@@ -7,12 +7,16 @@
 // plain port: the scalar loop on one thread, row after row; it runs only its
 // first rows and is scaled to the whole table, since each row costs the same.
 // Named paths (as listed in the first line) limit the run to them and the
-// reference.
+// reference. Where the process may use fewer CPUs than the machine has cores
+// (taskset -c 0,1, a container's CPU set or quota), it also times the
+// program's path with a worker for each of those CPUs beside one for each
+// core, by turns.
 
 #include "ProcessStats.h"
 #include "RowPipeline.h"
 #include "RowScan.h"
 #include "SearchRows.h"
+#include "UsableCpus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,9 +74,9 @@ Outcome Replay(unsigned rows, RecordsOfRow recordsOf)
 }
 
 // The program's way: rows computed ahead by the pipeline's workers.
-Outcome Search(const RowScanner& scanner, unsigned rows)
+Outcome Search(const RowScanner& scanner, unsigned rows, unsigned workers = RowPipeline::DefaultWorkers())
 {
-    RowPipeline pipeline(scanner);
+    RowPipeline pipeline(scanner, workers);
     return Replay(rows, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); });
 }
 
@@ -206,6 +210,28 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
+    // A search confined to some CPUs: its workers against as many as the
+    // machine has cores, on the tables of the last workload.
+    const unsigned usable = RowPipeline::DefaultWorkers();
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    if (usable < cores) {
+        std::this_thread::sleep_for(std::chrono::seconds(cooldown));
+        std::printf("== %s, on the %u CPUs this process may use (of %u cores)\n", workloads.back().name,
+                    UsableCpuCount(), std::thread::hardware_concurrency());
+        RowScanner scanner(gRows, gColumns, fastest);
+        scanner.prepare();
+        std::vector<double> own, perCore;
+        for (int run = 0; run < runs; ++run)
+            for (const unsigned workers : {usable, cores}) {
+                const auto start = Clock::now();
+                Search(scanner, PermRowCount, workers);
+                (workers == usable ? own : perCore).push_back(Seconds(Clock::now() - start));
+            }
+        std::printf("  %-15s full search %8.3f s with %u workers, %8.3f s with %u (a worker a core): x%.2f\n\n",
+                    KernelPathName(fastest).c_str(), Median(own), usable, Median(perCore), cores,
+                    Median(perCore) / Median(own));
+    }
+
     const long hugePages = HugePagesKiB();
     std::printf("peak memory: %.1f MiB, of it on huge pages: %s\n", static_cast<double>(PeakMemoryKiB()) / 1024.0,
                 hugePages < 0 ? "none on this system" : (std::to_string(hugePages) + " KiB").c_str());
