@@ -112,12 +112,28 @@ TEST_F(RowPipelineTest, DestroyedWithoutAnyRowAsked)
 // The blocks of the fast paths' rows that the rows up to `last` cross.
 unsigned BlocksUpTo(unsigned last) { return last / 128 + 1; }
 
+// What is wrong with the blocks a pipeline scanned for rows that crossed
+// `crossed` blocks, or empty: each block once, and on the caller's thread
+// only where no worker started, since a block scanned again for each of its
+// rows makes the search over ten times slower, and the window's thread has
+// events to serve.
+std::string ScansProblem(const RowPipeline& pipeline, unsigned crossed)
+{
+    const RowPipeline::Scans scans = pipeline.scans();
+    const bool alone = pipeline.workers() == 0;
+    if (scans.onCallersThread == (alone ? crossed : 0) && (!alone || scans.blocks == crossed))
+        return {};
+    return std::to_string(scans.blocks) + " blocks scanned, " + std::to_string(scans.onCallersThread)
+        + " on the caller's thread, for rows across " + std::to_string(crossed) + " with "
+        + std::to_string(pipeline.workers()) + " workers";
+}
+
 #ifndef _WIN32
 // Runs `body(pipeline)` in a child process where the system lets the
 // pipeline start only `newThreads` of its workers (a thread limit,
 // RLIMIT_NPROC, over the threads of this process alone), after checking
-// that exactly those started. The child reports by its exit code and a
-// line: 0 when `body` returns 0.
+// that exactly those started. `body` says what is wrong, or nothing; the
+// child reports it by its exit code and a line.
 template <class Body>
 void ExpectInLimitedChild(const RowScanner& scanner, unsigned newThreads, Body body)
 {
@@ -137,7 +153,12 @@ void ExpectInLimitedChild(const RowScanner& scanner, unsigned newThreads, Body b
                              pipeline.workers());
                 std::_Exit(3);
             }
-            std::_Exit(body(pipeline));
+            const std::string problem = body(pipeline);
+            if (!problem.empty()) {
+                std::fprintf(stderr, "%s\n", problem.c_str());
+                std::_Exit(4);
+            }
+            std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -168,27 +189,18 @@ TEST_P(RowPipelineThreadLimitTest, GivesTheSameRecordsWithTheThreadsItGets)
     std::vector<RowRecords> expected(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         scanner.scanRows(rows[i], 1, &expected[i]);
-    std::vector<unsigned> blocks;
-    for (unsigned row : rows)
-        if (blocks.empty() || blocks.back() != row / 128)
-            blocks.push_back(row / 128);
+    unsigned crossed = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        crossed += i == 0 || rows[i] / 128 != rows[i - 1] / 128;
 
     ExpectInLimitedChild(scanner, newThreads, [&](RowPipeline& pipeline) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const RowRecords& actual = pipeline.records(rows[i]);
             if (actual.size != expected[i].size
-                || std::memcmp(actual.items, expected[i].items, actual.size * sizeof(RowRecord)) != 0) {
-                std::fprintf(stderr, "row %u differs\n", rows[i]);
-                return 4;
-            }
+                || std::memcmp(actual.items, expected[i].items, actual.size * sizeof(RowRecord)) != 0)
+                return "row " + std::to_string(rows[i]) + " differs";
         }
-        const RowPipeline::Scans scans = pipeline.scans();
-        const unsigned onCaller = newThreads == 0 ? static_cast<unsigned>(blocks.size()) : 0;
-        if (scans.onCallersThread != onCaller || (newThreads == 0 && scans.blocks != onCaller)) {
-            std::fprintf(stderr, "%u blocks scanned, %u on the caller's thread\n", scans.blocks, scans.onCallersThread);
-            return 5;
-        }
-        return 0;
+        return ScansProblem(pipeline, crossed);
     });
 }
 
@@ -247,6 +259,12 @@ protected:
 TEST_P(RowPipelineWalkTest, ImprovesAcrossBlocksUpToTheFullAgreement)
 {
     const auto [workers, stopRow] = GetParam();
+    const bool limited = workers == Workers::NoneAllowed || workers == Workers::TwoAllowed;
+#ifndef _WIN32
+    const unsigned newThreads = workers == Workers::TwoAllowed ? 2 : 0;
+    if (const std::string why = limited ? WhyNotLimited(newThreads) : std::string(); !why.empty())
+        GTEST_SKIP() << why;
+#endif
     RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());
     scanner.prepare();
     std::vector<RowRecords> rows(stopRow + 1);
@@ -254,57 +272,32 @@ TEST_P(RowPipelineWalkTest, ImprovesAcrossBlocksUpToTheFullAgreement)
     const std::vector<Improvement> expected = Walk([&rows](unsigned row) -> const RowRecords& { return rows.at(row); });
     ASSERT_EQ(expected.back(), (Improvement{stopRow, 31111, KeyLength}));
 
-    const auto walkOver = [&](RowPipeline& pipeline) {
-        return Walk([&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); });
+    const auto problemOf = [&](RowPipeline& pipeline) {
+        if (Walk([&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); }) != expected)
+            return std::string("other improvements");
+        return ScansProblem(pipeline, BlocksUpTo(stopRow));
     };
-    switch (workers) {
-    case Workers::All:
-    case Workers::NoneAsked: {
-        RowPipeline pipeline(scanner, workers == Workers::All ? RowPipeline::DefaultWorkers() : 0);
-        EXPECT_EQ(walkOver(pipeline), expected);
-        const RowPipeline::Scans scans = pipeline.scans();
-        if (workers == Workers::All) {
-            EXPECT_EQ(pipeline.workers(), RowPipeline::DefaultWorkers());
-            EXPECT_EQ(scans.onCallersThread, 0u);
-        } else {
-            EXPECT_EQ(scans.blocks, BlocksUpTo(stopRow));
-            EXPECT_EQ(scans.onCallersThread, BlocksUpTo(stopRow));
-        }
-        break;
+    if (!limited) {
+        const unsigned asked = workers == Workers::All ? RowPipeline::DefaultWorkers() : 0;
+        RowPipeline pipeline(scanner, asked);
+        EXPECT_EQ(pipeline.workers(), asked);
+        EXPECT_EQ(problemOf(pipeline), "");
+        return;
     }
-    case Workers::NoneAllowed:
-    case Workers::TwoAllowed: {
-#ifdef _WIN32
-        GTEST_SKIP() << "a thread limit is a POSIX one";
-#else
-        const unsigned newThreads = workers == Workers::TwoAllowed ? 2 : 0;
-        if (const std::string why = WhyNotLimited(newThreads); !why.empty())
-            GTEST_SKIP() << why;
-        ExpectInLimitedChild(scanner, newThreads, [&](RowPipeline& pipeline) {
-            if (walkOver(pipeline) != expected) {
-                std::fprintf(stderr, "other improvements\n");
-                return 4;
-            }
-            // With workers, the caller only replays their rows.
-            const RowPipeline::Scans scans = pipeline.scans();
-            const unsigned onCaller = newThreads == 0 ? BlocksUpTo(stopRow) : 0;
-            if (scans.onCallersThread != onCaller || (newThreads == 0 && scans.blocks != onCaller)) {
-                std::fprintf(stderr, "%u blocks scanned, %u on the caller's thread\n", scans.blocks,
-                             scans.onCallersThread);
-                return 5;
-            }
-            return 0;
-        });
+#ifndef _WIN32
+    ExpectInLimitedChild(scanner, newThreads, problemOf);
 #endif
-        break;
-    }
-    }
 }
 
 std::vector<WalkCase> WalkCases()
 {
     std::vector<WalkCase> cases;
-    for (Workers workers : {Workers::All, Workers::NoneAsked, Workers::NoneAllowed, Workers::TwoAllowed})
+    for (Workers workers : {Workers::All, Workers::NoneAsked,
+#ifndef _WIN32
+                            // A thread limit is a POSIX one.
+                            Workers::NoneAllowed, Workers::TwoAllowed
+#endif
+         })
         for (unsigned stopRow : {127u, 128u, 255u, 700u})
             cases.push_back({workers, stopRow});
     return cases;
