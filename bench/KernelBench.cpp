@@ -220,16 +220,25 @@ int main(int argc, char** argv)
                     UsableCpuCount(), std::thread::hardware_concurrency());
         RowScanner scanner(gRows, gColumns, fastest);
         scanner.prepare();
-        std::vector<double> own, perCore;
+        // Wall-clock and processor seconds of each count: on a machine busy
+        // with other work more threads take a larger share of its CPUs, which
+        // the processor time a pair does not count.
+        std::vector<double> own, perCore, ownProcessor, perCoreProcessor;
         for (int run = 0; run < runs; ++run)
             for (const unsigned workers : {usable, cores}) {
                 const auto start = Clock::now();
+                const double processorStart = ProcessorSeconds();
                 Search(scanner, PermRowCount, workers);
                 (workers == usable ? own : perCore).push_back(Seconds(Clock::now() - start));
+                (workers == usable ? ownProcessor : perCoreProcessor).push_back(ProcessorSeconds() - processorStart);
             }
-        std::printf("  %-15s full search %8.3f s with %u workers, %8.3f s with %u (a worker a core): x%.2f\n\n",
-                    KernelPathName(fastest).c_str(), Median(own), usable, Median(perCore), cores,
-                    Median(perCore) / Median(own));
+        const double pairs = static_cast<double>(PermRowCount) * PermRowCount;
+        std::printf("  %-15s %u workers: full search %8.3f s, processor %6.2f ns/pair\n", KernelPathName(fastest).c_str(),
+                    usable, Median(own), Median(ownProcessor) / pairs * 1e9);
+        std::printf("  %-15s %u workers: full search %8.3f s, processor %6.2f ns/pair (a worker a core)\n",
+                    KernelPathName(fastest).c_str(), cores, Median(perCore), Median(perCoreProcessor) / pairs * 1e9);
+        std::printf("  a worker a core over %u workers: full search x%.2f, processor x%.2f\n\n", usable,
+                    Median(perCore) / Median(own), Median(perCoreProcessor) / Median(ownProcessor));
     }
 
     const long hugePages = HugePagesKiB();
