@@ -7,12 +7,16 @@
 // plain port: the scalar loop on one thread, row after row; it runs only its
 // first rows and is scaled to the whole table, since each row costs the same.
 // Named paths (as listed in the first line) limit the run to them and the
-// reference.
+// reference. Where the process may use fewer CPUs than the machine has cores
+// (taskset -c 0,1, a container's CPU set or quota), it also times the
+// program's path with a worker for each of those CPUs beside one for each
+// core, by turns.
 
 #include "ProcessStats.h"
 #include "RowPipeline.h"
 #include "RowScan.h"
 #include "SearchRows.h"
+#include "UsableCpus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,9 +74,9 @@ Outcome Replay(unsigned rows, RecordsOfRow recordsOf)
 }
 
 // The program's way: rows computed ahead by the pipeline's workers.
-Outcome Search(const RowScanner& scanner, unsigned rows)
+Outcome Search(const RowScanner& scanner, unsigned rows, unsigned workers = RowPipeline::DefaultWorkers())
 {
-    RowPipeline pipeline(scanner);
+    RowPipeline pipeline(scanner, workers);
     return Replay(rows, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); });
 }
 
@@ -128,7 +132,7 @@ int main(int argc, char** argv)
         std::printf(" %s", KernelPathName(path).c_str());
     std::printf("\nruns per figure: %d (median); reference: one thread, first %u rows scaled to %zu; "
                 "other paths: the pipeline on %u worker threads; x: the reference's time over the path's\n\n",
-                runs, referenceRows, PermRowCount, std::thread::hardware_concurrency());
+                runs, referenceRows, PermRowCount, RowPipeline::DefaultWorkers());
 
     for (const Workload& workload : workloads) {
         // Lets the processor's clock recover from whatever ran before.
@@ -206,6 +210,37 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
+    // A search confined to some CPUs: its workers against as many as the
+    // machine has cores, on the tables of the last workload.
+    const unsigned usable = RowPipeline::DefaultWorkers();
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    if (usable < cores) {
+        std::this_thread::sleep_for(std::chrono::seconds(cooldown));
+        std::printf("== %s, on the %u CPUs this process may use (of %u cores)\n", workloads.back().name,
+                    UsableCpuCount(), std::thread::hardware_concurrency());
+        RowScanner scanner(gRows, gColumns, fastest);
+        scanner.prepare();
+        // Wall-clock and processor seconds of each count: on a machine busy
+        // with other work more threads take a larger share of its CPUs, which
+        // the processor time a pair does not count.
+        std::vector<double> own, perCore, ownProcessor, perCoreProcessor;
+        for (int run = 0; run < runs; ++run)
+            for (const unsigned workers : {usable, cores}) {
+                const auto start = Clock::now();
+                const double processorStart = ProcessorSeconds();
+                Search(scanner, PermRowCount, workers);
+                (workers == usable ? own : perCore).push_back(Seconds(Clock::now() - start));
+                (workers == usable ? ownProcessor : perCoreProcessor).push_back(ProcessorSeconds() - processorStart);
+            }
+        const double pairs = static_cast<double>(PermRowCount) * PermRowCount;
+        std::printf("  %-15s %u workers: full search %8.3f s, processor %6.2f ns/pair\n", KernelPathName(fastest).c_str(),
+                    usable, Median(own), Median(ownProcessor) / pairs * 1e9);
+        std::printf("  %-15s %u workers: full search %8.3f s, processor %6.2f ns/pair (a worker a core)\n",
+                    KernelPathName(fastest).c_str(), cores, Median(perCore), Median(perCoreProcessor) / pairs * 1e9);
+        std::printf("  a worker a core over %u workers: full search x%.2f, processor x%.2f\n\n", usable,
+                    Median(perCore) / Median(own), Median(perCoreProcessor) / Median(ownProcessor));
+    }
+
     const long hugePages = HugePagesKiB();
     std::printf("peak memory: %.1f MiB, of it on huge pages: %s\n", static_cast<double>(PeakMemoryKiB()) / 1024.0,
                 hugePages < 0 ? "none on this system" : (std::to_string(hugePages) + " KiB").c_str());

@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     const int keyCount = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 10000;
     const std::string keycmp = KEYCMP_PROGRAM;
     std::printf("keycmp_bench: %ld processors online, load average %.1f at the start; keycmp threads %u; kernel path %s\n",
-                sysconf(_SC_NPROCESSORS_ONLN), LoadAverage(), RowPipeline::WorkerThreads(),
+                sysconf(_SC_NPROCESSORS_ONLN), LoadAverage(), RowPipeline::DefaultWorkers(),
                 KernelPathName(FastestKernelPath()).c_str());
 
     std::mt19937_64 random(35);

@@ -29,19 +29,5 @@ search_times() {
 }
 search_times "$log/linux" | sed 's/^/linux\t/' >"$log/all"
 search_times "$log/windows" | sed 's/^/windows\t/' >>"$log/all"
-awk -F '\t' '
-    { key = $2 "\t" $3; t[$1, key, ++n[$1, key]] = $4; if (!(key in seen)) { seen[key] = 1; order[++keys] = key } }
-    function median(build, key,    i, j, m, v, tmp) {
-        m = n[build, key]
-        for (i = 1; i <= m; i++) v[i] = t[build, key, i]
-        for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
-        return v[int((m + 1) / 2)]
-    }
-    END {
-        for (k = 1; k <= keys; k++) {
-            split(order[k], part, "\t")
-            if (part[1] != workload) { workload = part[1]; print "== " workload }
-            l = median("linux", order[k]); w = median("windows", order[k])
-            printf "  %-15s full search: Linux %8.3f s, Windows under Wine %8.3f s, x%.2f\n", part[2], l, w, w / l
-        }
-    }' "$log/all"
+awk -F '\t' -f "$here/side-by-side.awk" -v a=linux -v b=windows -v alabel=Linux -v blabel="Windows under Wine" \
+    -v what="full search" -v unit=s -v format=%8.3f "$log/all"

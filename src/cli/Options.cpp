@@ -43,7 +43,7 @@ ParsedOptions ParseOptions(const QStringList& arguments)
     const QCommandLineOption exhaustive(QStringLiteral("exhaustive"),
                                         QStringLiteral("Run Key Compare's whole search, every row of both tables, instead of row 0 alone."));
     const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Compare on N threads (default: one a processor, %1 here).").arg(RowPipeline::WorkerThreads()),
+                                     QStringLiteral("Compare on N threads (default: one a processor, %1 here).").arg(RowPipeline::DefaultWorkers()),
                                      QStringLiteral("N"));
     parser.addOptions({all, format, ties, show, progress, report, exhaustive, threads, help, version});
     parser.addPositionalArgument(QStringLiteral("KEY"), QStringLiteral("Key files."), QStringLiteral("KEY..."));
@@ -71,7 +71,7 @@ ParsedOptions ParseOptions(const QStringList& arguments)
     options.progress = parser.isSet(progress);
     options.report = parser.value(report);
     options.exhaustive = parser.isSet(exhaustive);
-    options.threads = RowPipeline::WorkerThreads();
+    options.threads = RowPipeline::DefaultWorkers();
 
     QString error;
     const QString formatName = parser.value(format);

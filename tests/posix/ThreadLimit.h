@@ -2,7 +2,12 @@
 
 // POSIX only (Linux's /proc): for the tests of a search that gets fewer
 // threads than it asks for.
+#include "UnprivilegedUser.h"
+
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -37,8 +42,9 @@ inline std::size_t ThreadsOfThisUser()
 
 // While it lives, this process may start `newThreads` more threads
 // (RLIMIT_NPROC). The kernel counts the threads of the whole user, so the
-// count is exact under a user of its own (UnprivilegedUser::OfItsOwn); a
-// limit of no new thread holds for any user but root, whom no limit binds.
+// count is exact where this process is the user's only one
+// (ThreadsCountedAlone); a limit of no new thread holds for any user but
+// root, whom no limit binds.
 class ThreadLimit {
 public:
     explicit ThreadLimit(unsigned newThreads)
@@ -62,3 +68,57 @@ private:
     rlimit before_{};
     bool active_ = false;
 };
+
+// Enters a user namespace of its own for good, the first time it is asked,
+// and says whether this process is in one. Linux (from 5.14) counts the
+// thread limit's threads by namespace, so there it counts the threads of this
+// process alone. Only a process with a single thread can enter one, so a
+// program with threads asks before it starts any; and only where the system
+// lets users create namespaces. The user is mapped to itself inside, so that
+// /proc and getuid() name it as ThreadsOfThisUser expects.
+inline bool InUserNamespaceOfItsOwn()
+{
+    static const bool entered = [] {
+        const std::string map = std::to_string(::geteuid()) + ' ' + std::to_string(::geteuid()) + " 1\n";
+        if (::unshare(CLONE_NEWUSER) != 0)
+            return false;
+        const int file = ::open("/proc/self/uid_map", O_WRONLY | O_CLOEXEC);
+        const bool mapped = file >= 0 && ::write(file, map.data(), map.size()) == static_cast<ssize_t>(map.size());
+        if (file >= 0)
+            ::close(file);
+        return mapped;
+    }();
+    return entered;
+}
+
+// While it lives, the thread limit counts the threads of this process alone,
+// so that a limit of some new threads is exact: as root, whom no limit
+// binds, under a user of its own (UnprivilegedUser::OfItsOwn); as any other
+// user, in a user namespace of its own (InUserNamespaceOfItsOwn), which it
+// does not leave. Where neither can be, inactive.
+class ThreadsCountedAlone {
+public:
+    ThreadsCountedAlone() : active_(user_.wasRoot() ? user_.active() : InUserNamespaceOfItsOwn()) {}
+    ThreadsCountedAlone(const ThreadsCountedAlone&) = delete;
+    ThreadsCountedAlone& operator=(const ThreadsCountedAlone&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    // Declared first, so that it runs as its user before active_ is set.
+    const UnprivilegedUser user_{UnprivilegedUser::OfItsOwn()};
+    const bool active_;
+};
+
+// Whether ThreadsCountedAlone can be taken here, asked of a child process so
+// that this one stays where it is.
+inline bool CanCountThreadsAlone()
+{
+    if (::geteuid() == 0)
+        return true;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -2,14 +2,46 @@
 // few: in a process of its own, under a thread limit (RLIMIT_NPROC) that
 // binds it, it runs as it does with every thread it asks for.
 #include "FormHarness.h"
+#include "RowPipeline.h"
 #include "ThreadLimit.h"
 #include "UnprivilegedUser.h"
 
 #include <QTest>
 
-#include <thread>
+#include <time.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
+
+// Where the limit of some threads cannot take a user of its own (root's
+// way), this process's threads are counted alone in a user namespace of its
+// own, which it can enter only while it has one thread: here, before the
+// application starts any.
+const bool gThreadsCountedAlone = ::geteuid() == 0 || InUserNamespaceOfItsOwn();
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The best count of the identity's table against key 2's: every count is
+// met in row 0, where the identity is, among the re-indexings of key 2.
+int BestAgainstIdentity(const TKeyTable& key2)
+{
+    int best = 0;
+    for (unsigned row = 0; row < PermRowCount; ++row) {
+        const TKeyTable reindexed = Reindexed(key2, static_cast<PermIndex>(row));
+        int count = 0;
+        for (std::size_t i = 0; i < KeyLength; ++i)
+            count += reindexed[i] == i;
+        best = std::max(best, count);
+    }
+    return best;
+}
 
 // What the person sees of a compare operation, in order: the result list at
 // every change, the caption at every change, and the button at every
@@ -17,6 +49,8 @@ namespace {
 struct CompareLog {
     QStringList entries;
     std::size_t threadsWhileSearching = 0;
+    // Of the processor time the whole compare took, the window's thread's.
+    double windowThreadShare = 0;
 };
 
 CompareLog LoggedCompare(FormHarness& harness)
@@ -35,7 +69,11 @@ CompareLog LoggedCompare(FormHarness& harness)
         log.entries << QStringLiteral("dispatch button %1").arg(Form1->Button3->isEnabled() ? "on" : "off");
         return false;
     });
+    const double threadBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     harness.click(Form1->Button3);
+    log.windowThreadShare = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore)
+        / (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore);
     searching = false;
     QObject::disconnect(lines);
     QObject::disconnect(captions);
@@ -56,39 +94,51 @@ void ThreadLimitTest::comparesWithTheThreadsItGets_data()
 {
     QTest::addColumn<unsigned>("newThreads");
     QTest::addColumn<TKeyTable>("key2");
-    QTest::addColumn<int>("bestCount");
     // Eight progress lines against key 1 = the identity, the last one at the
-    // end of row 0; or one line and then every row, every block of them.
-    QTest::newRow("no thread, stops in row 0") << 0u << ReversedKey() << 256;
-    QTest::newRow("no thread, every row") << 0u << ConstantKey(0) << 1;
-    QTest::newRow("two of the workers, every row") << 2u << ConstantKey(0) << 1;
+    // end of row 0; or a few lines in row 0, where every count is met, and
+    // then every row, every block of them, which only the caption shows.
+    QTest::newRow("no thread, stops in row 0") << 0u << ReversedKey();
+    QTest::newRow("no thread, every row") << 0u << RandomKey(7);
+    QTest::newRow("two of the workers, every row") << 2u << RandomKey(7);
 }
 
 void ThreadLimitTest::comparesWithTheThreadsItGets()
 {
     QFETCH(unsigned, newThreads);
     QFETCH(TKeyTable, key2);
-    QFETCH(int, bestCount);
-    if (newThreads >= std::thread::hardware_concurrency())
-        QSKIP("the search starts no more workers than this processor has threads");
+    if (newThreads >= RowPipeline::DefaultWorkers())
+        QSKIP("the search starts no more workers than the CPUs it may use");
+    if (newThreads != 0 && !gThreadsCountedAlone)
+        QSKIP("a limit of some threads needs a user namespace or root");
     FormHarness harness;
     harness.load(Form1->Button1, harness.writeKey("key1.txt", IdentityKey()));
     harness.load(Form1->Button2, harness.writeKey("key2.txt", key2));
     CompareLog limited;
     std::size_t threadsBefore = 0;
     {
-        const UnprivilegedUser user(newThreads == 0 ? UnprivilegedUser::Nobody : UnprivilegedUser::OfItsOwn());
-        if (newThreads != 0 && !user.wasRoot())
-            QSKIP("a limit of some threads needs a user of its own, which root can take");
-        QVERIFY2(user.active(), "cannot run as a user who is not root");
+        // A limit of no new thread binds every user but root as it is; one
+        // of some threads counts those of this process alone.
+        std::optional<UnprivilegedUser> user;
+        std::optional<ThreadsCountedAlone> counted;
+        if (newThreads == 0)
+            user.emplace(UnprivilegedUser::Nobody);
+        else
+            counted.emplace();
+        QVERIFY2(user ? user->active() : counted->active(), "cannot run where the thread limit binds");
         const ThreadLimit limit(newThreads);
         QVERIFY2(limit.active(), "cannot set a thread limit for this process");
         threadsBefore = ThreadCount();
         limited = LoggedCompare(harness);
     }
     QCOMPARE(limited.threadsWhileSearching, threadsBefore + newThreads);
+    // With workers, the window's thread only replays the rows they scanned:
+    // about 6 % of the compare's processor time with two of them on eight
+    // cores. Scanning the blocks itself, as where some workers were taken for
+    // none, it took 97 %.
+    if (newThreads != 0)
+        QVERIFY2(limited.windowThreadShare < 0.25, qPrintable(QString::number(limited.windowThreadShare)));
     QVERIFY(harness.messages.empty());
-    QCOMPARE(Form1->Memo3->Lines->Text().toLatin1(), ReportText(IdentityKey(), bestCount));
+    QCOMPARE(Form1->Memo3->Lines->Text().toLatin1(), ReportText(IdentityKey(), BestAgainstIdentity(key2)));
 
     // The button works again, and the same compare with every thread it
     // asks for shows the very same lines, captions and dispatch points.

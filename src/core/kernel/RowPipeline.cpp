@@ -1,5 +1,7 @@
 #include "RowPipeline.h"
 
+#include "UsableCpus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -31,10 +33,9 @@ constexpr unsigned TableRows = PermRowCount;
 unsigned BlockRowsFor(KernelPath path) { return path.kind == KernelPath::Reference ? 4 : 128; }
 
 // Enough finished blocks to ride out a busy stretch on the caller's side and
-// to keep every worker busy, at about 130 KiB of records per block.
-unsigned SlotsFor(unsigned workers) { return std::max(8u, 2 * workers); }
-
-unsigned WorkerCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 16u); }
+// to keep every worker busy, at about 130 KiB of records per block. Without
+// a worker the caller scans each block as it reaches it, into the one slot.
+unsigned SlotsFor(unsigned workers) { return workers == 0 ? 1 : std::max(8u, 2 * workers); }
 
 constexpr unsigned NoBlock = ~0u;
 
@@ -67,23 +68,17 @@ void LowerWorkerPriority()
 } // namespace
 
 struct RowPipeline::State {
-    State(const RowScanner& s, unsigned workerCount)
-        : scanner(s), blockRows(BlockRowsFor(s.path())),
-          blockCount((TableRows + blockRows - 1) / blockRows), slotCount(SlotsFor(workerCount)),
-          ring(std::make_unique<RowRecords[]>(std::size_t{slotCount} * blockRows)),
-          slotReady(std::make_unique<std::atomic<unsigned>[]>(slotCount)),
-          slotBusy(std::make_unique<bool[]>(slotCount))
+    explicit State(const RowScanner& s)
+        : scanner(s), blockRows(BlockRowsFor(s.path())), blockCount((TableRows + blockRows - 1) / blockRows)
     {
-        for (unsigned i = 0; i < slotCount; ++i) {
-            slotReady[i].store(NoBlock, std::memory_order_relaxed);
-            slotBusy[i] = false;
-        }
     }
 
     const RowScanner& scanner;
     const unsigned blockRows;
     const unsigned blockCount;
-    const unsigned slotCount;
+    // Sized once the workers have started, for those that did; a worker
+    // claims no block before.
+    unsigned slotCount = 0;
     std::unique_ptr<RowRecords[]> ring;
     // Which block each slot holds finished, published with release so the
     // caller may read the records after seeing it.
@@ -96,16 +91,22 @@ struct RowPipeline::State {
     unsigned nextBlock = 0;
     std::unique_ptr<bool[]> slotBusy;
     std::exception_ptr error;
+    bool ringReady = false;
     // Written under mutex, also read by workers mid-block without it.
     std::atomic<unsigned> releasedBlocks{0}; // the caller is done with every block below
     std::atomic<bool> stopping{false};
+    std::atomic<unsigned> blocksScanned{0};
+    std::atomic<unsigned> blocksScannedByCaller{0};
 
     std::vector<std::thread> workers;
+    unsigned startedWorkers = 0;
 
     // Caller's side only.
     unsigned currentBlock = NoBlock;
     bool stopped = false;
 
+    // Sizes the ring for the workers that started and lets them claim.
+    void makeRing();
     void work();
     bool claim(unsigned& block);
     // Fills the block's slot with its rows' records.
@@ -124,7 +125,7 @@ bool RowPipeline::State::claim(unsigned& block)
             return false;
         // A slot is reused only once the caller has left the block it held
         // and no worker is still writing an abandoned block into it.
-        if (nextBlock < releasedBlocks.load(std::memory_order_relaxed) + slotCount
+        if (ringReady && nextBlock < releasedBlocks.load(std::memory_order_relaxed) + slotCount
             && !slotBusy[nextBlock % slotCount])
             break;
         workCv.wait(lock);
@@ -134,11 +135,33 @@ bool RowPipeline::State::claim(unsigned& block)
     return true;
 }
 
+void RowPipeline::State::makeRing()
+{
+    const unsigned slots = SlotsFor(static_cast<unsigned>(workers.size()));
+    auto records = std::make_unique<RowRecords[]>(std::size_t{slots} * blockRows);
+    auto ready = std::make_unique<std::atomic<unsigned>[]>(slots);
+    auto busy = std::make_unique<bool[]>(slots);
+    for (unsigned i = 0; i < slots; ++i) {
+        ready[i].store(NoBlock, std::memory_order_relaxed);
+        busy[i] = false;
+    }
+    {
+        std::lock_guard lock(mutex);
+        slotCount = slots;
+        ring = std::move(records);
+        slotReady = std::move(ready);
+        slotBusy = std::move(busy);
+        ringReady = true;
+    }
+    workCv.notify_all();
+}
+
 void RowPipeline::State::scanBlock(unsigned block)
 {
     const unsigned first = block * blockRows;
     const unsigned count = std::min(blockRows, TableRows - first);
     scanner.scanRows(first, count, &ring[std::size_t{block % slotCount} * blockRows]);
+    blocksScanned.fetch_add(1, std::memory_order_relaxed);
 }
 
 void RowPipeline::State::work()
@@ -169,17 +192,24 @@ void RowPipeline::State::work()
     }
 }
 
-RowPipeline::RowPipeline(const RowScanner& scanner) : state_(std::make_unique<State>(scanner, WorkerCount()))
+unsigned RowPipeline::DefaultWorkers() { return std::clamp(UsableCpuCount(), 1u, 16u); }
+
+RowPipeline::RowPipeline(const RowScanner& scanner, unsigned workers) : state_(std::make_unique<State>(scanner))
 {
-    const unsigned threads = WorkerCount();
-    state_->workers.reserve(threads);
+    State& s = *state_;
     try {
-        for (unsigned i = 0; i < threads; ++i)
-            state_->workers.emplace_back([s = state_.get()] { s->work(); });
-    } catch (const std::system_error&) {
-        // A thread limit (RLIMIT_NPROC, a container's pids.max, a sandbox)
-        // refused this worker and would refuse the rest; the search needs
-        // none, so it goes on with those that started, or on this thread.
+        s.workers.reserve(workers);
+        try {
+            for (unsigned i = 0; i < workers; ++i)
+                s.workers.emplace_back([&s] { s.work(); });
+        } catch (const std::system_error&) {
+            // A thread limit (RLIMIT_NPROC, a container's pids.max, a
+            // sandbox) refused this worker and would refuse the rest; the
+            // search needs none, so it goes on with those that started, or
+            // on this thread.
+        }
+        s.startedWorkers = static_cast<unsigned>(s.workers.size());
+        s.makeRing();
     } catch (...) {
         // The workers already started must be joined before the state goes.
         stop();
@@ -224,10 +254,16 @@ const RowRecords& RowPipeline::records(unsigned row)
 
     if (s.workers.empty()) {
         // No worker started: the caller computes the block at its first row
-        // asked. A block takes milliseconds on one thread, so the window's
-        // dispatch points stay close, and costs a fraction of its rows'
-        // scans one by one, which each sweep the whole second table.
+        // asked, and only then, since a block scanned again for each of its
+        // rows makes the search over ten times slower. A block takes
+        // milliseconds on one thread, so the window's dispatch points stay
+        // close, and costs a fraction of its rows' scans one by one, which
+        // each sweep the whole second table. The slot's block is not current
+        // while it is overwritten, so a scan that throws leaves no half
+        // written block to be handed out.
+        s.currentBlock = NoBlock;
         s.scanBlock(block);
+        s.blocksScannedByCaller.fetch_add(1, std::memory_order_relaxed);
         s.currentBlock = block;
         return inSlot();
     }
@@ -263,7 +299,10 @@ const RowRecords& RowPipeline::records(unsigned row)
     return inSlot();
 }
 
-unsigned RowPipeline::WorkerThreads()
+unsigned RowPipeline::workers() const { return state_->startedWorkers; }
+
+RowPipeline::Scans RowPipeline::scans() const
 {
-    return WorkerCount();
+    return {state_->blocksScanned.load(std::memory_order_relaxed),
+            state_->blocksScannedByCaller.load(std::memory_order_relaxed)};
 }

@@ -11,7 +11,13 @@
 // as it asks for them.
 class RowPipeline {
 public:
-    explicit RowPipeline(const RowScanner& scanner);
+    // One worker for each CPU the process may use, up to 16; keycmp spreads
+    // its batches over as many threads.
+    static unsigned DefaultWorkers();
+
+    // Starts up to `workers` worker threads, fewer where the system refuses
+    // some.
+    explicit RowPipeline(const RowScanner& scanner, unsigned workers = DefaultWorkers());
     ~RowPipeline();
     RowPipeline(const RowPipeline&) = delete;
     RowPipeline& operator=(const RowPipeline&) = delete;
@@ -22,10 +28,17 @@ public:
     // Stops the workers and drops whatever they computed ahead.
     void stop();
 
-    // The worker threads a pipeline starts where the system lets them: one
-    // a processor the program may use, up to a cap. Other work that spreads
-    // over the machine's processors takes as many.
-    static unsigned WorkerThreads();
+    // The worker threads that started.
+    unsigned workers() const;
+    // The blocks of rows scanned so far, in all and on the caller's thread.
+    // Each block is scanned once at most, and on the caller's thread only
+    // where no worker started; the benchmark shows them and the tests hold
+    // the pipeline to it.
+    struct Scans {
+        unsigned blocks = 0;
+        unsigned onCallersThread = 0;
+    };
+    Scans scans() const;
 
 private:
     struct State;
