@@ -26,7 +26,7 @@ function(keycompare_add_gtest_suite target)
     else()
         string(REGEX REPLACE "_tests$" "" suite ${target})
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_PREFIX ${suite}.
-                             PROPERTIES LABELS ${suite_KIND} RESOURCE_GROUPS ${KEYCOMPARE_TEST_CORE}
+                             PROPERTIES LABELS ${suite_KIND}
                              ${suite_UNPARSED_ARGUMENTS})
     endif()
 endfunction()

@@ -18,12 +18,13 @@ root=$("$here/debian-root.sh" trixie "$(dpkg --print-architecture)" debian13)
 # its mount point is made here, as the user.
 mkdir -p "$source/build"
 
-# The inner script takes its values as arguments, hence the single quotes.
-# CMake keeps to the generator a build folder was made with, so one that
+# The inner script takes its values as arguments, hence the single quotes;
+# CTest's parallel level goes into the root when the caller set one, as
+# run-tests.sh does. CMake keeps to the generator a build folder was made with, so one that
 # another generator made is made anew.
 # shellcheck disable=SC2016
 exec "$here/as-root.sh" unshare --mount --propagation private sh -eu -c '
-    root=$1 source=$2
+    root=$1 source=$2 tests_at_once=$3
     mkdir -p "$root/src" "$root/var/cache/keycompare-build"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     mount -o bind,ro "$source" "$root/src"
@@ -31,7 +32,8 @@ exec "$here/as-root.sh" unshare --mount --propagation private sh -eu -c '
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t tmpfs tmpfs "$root/tmp"
-    exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 sh -euc "
+    exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+        ${tests_at_once:+CTEST_PARALLEL_LEVEL=$tests_at_once} sh -euc "
             cd /src
             scripts/install-deps.sh build tests && apt-get clean
             cache=build/release/CMakeCache.txt
@@ -39,4 +41,4 @@ exec "$here/as-root.sh" unshare --mount --propagation private sh -eu -c '
                 rm -rf build/release
             fi
             cmake --workflow --preset test"
-' sh "$root" "$source"
+' sh "$root" "$source" "${CTEST_PARALLEL_LEVEL:-}"

@@ -15,6 +15,12 @@ rm -f "$logs"/*.log "$logs/results"
 # A tool the groups do not install would fail a stage an hour from now, and
 # only on a machine that lacks it: stop here instead, naming its package.
 scripts/check-deps.sh
+# Every stage's CTest runs as many tests at once as the machine has cores,
+# each test counted by the cores it takes (cmake/TestCores.cmake). nproc
+# counts the cores this run may use, as Ninja does, but would also obey
+# OpenMP's thread variables, which have nothing to say here.
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)}
+export CTEST_PARALLEL_LEVEL
 # If sudo asks for a password, it does so here, once, not in a stage's log.
 [ "$(id -u)" -eq 0 ] || ! command -v sudo >/dev/null || sudo -v || true
 
