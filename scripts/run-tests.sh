@@ -2,8 +2,8 @@
 # Builds and runs the whole test suite, stage by stage, and ends with a count
 # of the stages that passed and failed. A failed stage does not stop the
 # ones after it; the script fails if any did. Every build and every stage's
-# tests use all the machine's cores. The Windows stage runs beside the
-# others (see below); each stage writes to its log in
+# tests use all the machine's cores. The stages run in three chains side by
+# side (see below); each stage writes to its log in
 # build/logs/, which is printed whole when the stage ends. Run it as a user
 # who may use sudo, or as root: the steps that need root get it through
 # sudo, and nothing in the source tree is left as root's.
@@ -40,32 +40,43 @@ stage() {
     echo "$name $result" >>"$logs/results"
 }
 
-# Two chains, which share nothing: the Linux stages one after another, and
-# the Windows build beside them. The sanitizer build is not a third chain:
-# its full searches beside the release build's screen-reader sessions load
-# the machine so far that Orca speaks too late for them.
-linux_stages() {
+# Three chains, which share nothing, side by side: the release build and the
+# stages that use it or a root; the sanitizer and fuzz builds; and the
+# Windows build (x86-64 machines only), its toolchain first. Each build uses
+# every core; the tests' waits follow the machine's pace.
+release_stages() {
     # The release build's tests: core, kernel, window, real displays.
     stage release cmake --workflow --preset test
     # The Debian package, installed into a clean Debian 12 root.
     stage package scripts/package-test.sh build/release
     # The release build's tests again, in a Debian 13 root: Qt 6.8, GCC 14.
     stage debian13 scripts/debian13-test.sh
-    # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-    stage sanitizers cmake --workflow --preset asan
-    # A bounded fuzz run of the key-file path.
-    stage fuzz scripts/fuzz-run.sh
     # The program cross-built for arm64, its package installed into a clean
     # arm64 root and driven there under emulation, and the kernel's tests on
     # each kind of arm64 processor, emulated.
     stage arm64 scripts/arm64-test.sh
 }
 
-linux_stages &
-# The Windows build (x86-64 machines only): KeyCompare.exe, its zip and its
-# installer, with all their tests under Wine.
+sanitizer_stages() {
+    # The tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+    stage sanitizers cmake --workflow --preset asan
+    # A bounded fuzz run of the key-file path.
+    stage fuzz scripts/fuzz-run.sh
+}
+
+windows_stages() {
+    # The static Qt, Highway and GoogleTest for MinGW-w64, built once into
+    # their cache.
+    stage windows-toolchain scripts/windows-toolchain.sh
+    # KeyCompare.exe, its zip and its installer, with all their tests under
+    # Wine.
+    stage windows cmake --workflow --preset windows
+}
+
+release_stages &
+sanitizer_stages &
 if [ "$(dpkg --print-architecture)" = amd64 ]; then
-    stage windows cmake --workflow --preset windows &
+    windows_stages &
 fi
 wait
 
