@@ -205,8 +205,11 @@ def session(work):
         def back(since):
             """After a close, Orca tells of the window again, by its caption:
             Orca 43 with the window's role ("Key Compare frame."), Orca 48
-            the caption alone."""
-            log.expect(since, f"{caption} frame." if ORCA_MAJOR < 48 else caption)
+            mostly by the caption alone, and with the role when the window
+            is deactivated and activated again as the dialog goes, as seen
+            on a loaded machine."""
+            log.expect(since, f"{caption} frame." if ORCA_MAJOR < 48
+                       else re.compile(rf"{re.escape(caption)}( frame)?"))
 
         def load(path):
             open_dialog()
