@@ -27,7 +27,7 @@ function(keycompare_add_gtest_suite target)
         string(REGEX REPLACE "_tests$" "" suite ${target})
         get_property(files_before DIRECTORY PROPERTY TEST_INCLUDE_FILES)
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_PREFIX ${suite}.
-                             PROPERTIES LABELS ${suite_KIND} RESOURCE_GROUPS ${KEYCOMPARE_TEST_CORE}
+                             PROPERTIES LABELS ${suite_KIND}
                              ${suite_UNPARSED_ARGUMENTS})
         # The file that lists the suite's tests for CTest, which the kind check
         # (cmake/TestKinds.cmake) then knows as one whose tests have a kind.

@@ -1,6 +1,4 @@
-# The kind of every test, as a label that selects it (ctest -L unit), and the
-# machine's cores, of which every test takes one, so that CTest runs as many
-# tests at once as the machine has cores and no more:
+# The kind of every test, as a label that selects it (ctest -L unit):
 #   unit      the Qt-free core and the search kernel (core_tests, kernel_tests)
 #   platform  the platform layer (platform_tests)
 #   ui        the window's Qt Test suites, on Qt's offscreen platform
@@ -11,31 +9,10 @@
 #   scripts   the test command's own scripts, with stub stages
 #   windows   all the tests of the Windows build, which run under Wine; its
 #             GoogleTest and Qt Test suites carry their own kind beside it
-# CMake 3.25's test presets take a number of jobs, not "every core": the
-# presets give a cap above any machine's cores, and the cores are a CTest
-# resource, counted when the tests run, that each test takes one slot of.
 # Usage: keycompare_test_kind(KIND TEST...)
 # Every test of the project must have a kind, whichever folder adds it and
 # whenever: the check runs once the top folder's CMakeLists.txt has ended.
 set(KEYCOMPARE_TEST_KINDS unit platform ui display wayland desktop cli scripts windows)
-set(KEYCOMPARE_TEST_CORE "cores:1")
-
-# Read by CTest before it runs any test: the resource file with one slot for
-# each core of the machine the tests run on.
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/test-cores.cmake @ONLY CONTENT [[
-# nproc counts the cores this process may run on, as Ninja does.
-execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-set(slots "")
-foreach(core RANGE 1 ${cores})
-    list(APPEND slots "{\"id\": \"${core}\", \"slots\": 1}")
-endforeach()
-list(JOIN slots ", " slots)
-file(WRITE "@PROJECT_BINARY_DIR@/test-cores.json"
-     "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"cores\": [${slots}]}]}\n")
-set(CTEST_RESOURCE_SPEC_FILE "@PROJECT_BINARY_DIR@/test-cores.json")
-]])
-set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/test-cores.cmake)
-set_property(GLOBAL APPEND PROPERTY keycompare_test_files_with_kind ${PROJECT_BINARY_DIR}/test-cores.cmake)
 
 function(keycompare_test_kind kind)
     if(NOT kind IN_LIST KEYCOMPARE_TEST_KINDS)
@@ -45,12 +22,11 @@ function(keycompare_test_kind kind)
     if(WIN32 AND NOT kind STREQUAL "windows")
         set_property(TEST ${ARGN} APPEND PROPERTY LABELS windows)
     endif()
-    set_property(TEST ${ARGN} PROPERTY RESOURCE_GROUPS ${KEYCOMPARE_TEST_CORE})
     set_property(GLOBAL APPEND PROPERTY keycompare_tests_with_kind ${ARGN})
 endfunction()
 
-# A test without a kind would also run beside as many others as the cap
-# allows, whatever the machine's cores; the configure step stops at it. A
+# A test without a kind is left out of every selection by kind, so the
+# configure step stops at it. A
 # GoogleTest suite's tests are listed only when CTest runs, from the files
 # that gtest_discover_tests adds to its folder's TEST_INCLUDE_FILES: a suite
 # registered with keycompare_add_gtest_suite gives its tests their kind and
@@ -71,9 +47,10 @@ function(keycompare_check_test_kinds)
                 message(FATAL_ERROR "The test ${test} (${folder}) has no kind: give it one of ${kinds} with keycompare_test_kind()")
             endif()
         endforeach()
-        # The list of known files is never empty: it holds test-cores.cmake.
         get_property(unknown_files DIRECTORY ${folder} PROPERTY TEST_INCLUDE_FILES)
-        list(REMOVE_ITEM unknown_files ${files_with_kind})
+        if(files_with_kind)
+            list(REMOVE_ITEM unknown_files ${files_with_kind})
+        endif()
         if(unknown_files)
             list(GET unknown_files 0 test_file)
             message(FATAL_ERROR "The tests that ${test_file} (${folder}) adds have no kind: register the suite with keycompare_add_gtest_suite(TARGET KIND ...), one of ${kinds}")

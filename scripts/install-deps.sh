@@ -5,7 +5,10 @@
 # installing get it through as-root.sh (sudo, for another user), and only
 # when there is something to install.
 # Usage: install-deps.sh [GROUP...]   groups: build tests sanitizers packaging
-# foreign windows; all of them by default (windows only on x86-64).
+# foreign windows; all of them by default (windows only on x86-64). Naming
+# the windows group also builds the Windows toolchain (windows-toolchain.sh);
+# by default it is left to run-tests.sh, which builds it beside the Linux
+# stages rather than before them all.
 #        install-deps.sh --packages GROUP   prints the packages a group names
 #        (check-deps.sh checks them against the tools the stages call).
 set -eu
@@ -60,7 +63,8 @@ default_groups="build tests sanitizers packaging foreign"
 [ "$arch" = amd64 ] && default_groups="$default_groups windows"
 groups=${*:-$default_groups}
 wanted=""
-with_windows=no
+toolchain_wanted=no
+case " ${*:-} " in *" windows "*) toolchain_wanted=yes ;; esac
 for group in $groups; do
     case $group in
         build) wanted="$wanted $build" ;;
@@ -71,7 +75,6 @@ for group in $groups; do
         windows)
             [ "$arch" = amd64 ] || { echo "install-deps.sh: the Windows build needs an x86-64 machine (Wine runs its tests)" >&2 && exit 2; }
             wanted="$wanted $windows"
-            with_windows=yes
             ;;
         *) echo "unknown package group: $group" >&2 && exit 2 ;;
     esac
@@ -84,7 +87,7 @@ missing=$(missing_of $wanted)
 runtime_missing=no
 [ "$runtime_wanted" = yes ] && ! dpkg-query -W 'libclang-rt-*-dev' >/dev/null 2>&1 && runtime_missing=yes
 toolchain_missing=no
-[ "$with_windows" = yes ] && ! "$here/windows-toolchain.sh" --check 2>/dev/null && toolchain_missing=yes
+[ "$toolchain_wanted" = yes ] && ! "$here/windows-toolchain.sh" --check 2>/dev/null && toolchain_missing=yes
 
 [ -n "$missing" ] || [ "$runtime_missing" = yes ] || [ "$toolchain_missing" = yes ] || exit 0
 # apt and the toolchain's installing are the steps that need root.
@@ -104,6 +107,6 @@ if [ "$runtime_wanted" = yes ]; then
         apt install -y -qq --no-install-recommends $runtime
     fi
 fi
-if [ "$with_windows" = yes ] && [ "$toolchain_missing" = yes ]; then
+if [ "$toolchain_missing" = yes ]; then
     "$here/lib/as-root.sh" "$here/windows-toolchain.sh"
 fi

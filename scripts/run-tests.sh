@@ -2,8 +2,8 @@
 # Builds and runs the whole test suite, stage by stage, and ends with a count
 # of the stages that passed and failed. A failed stage does not stop the
 # ones after it; the script fails if any did. Every build and every stage's
-# tests use all the machine's cores. The Windows stage runs beside the
-# others (see below); each stage writes to its log in
+# tests use all the machine's cores. The stages run in three chains side by
+# side (see below); each stage writes to its log in
 # build/logs/, which is printed whole when the stage ends. Run it as a user
 # who may use sudo, or as root: the steps that need root get it through
 # scripts/lib/as-root.sh (sudo), and nothing in the source tree is left as
@@ -24,6 +24,12 @@ logs=${KEYCOMPARE_LOGS:-build/logs}
 stub=${KEYCOMPARE_STAGE_STUB:-}
 mkdir -p "$logs"
 rm -f "$logs"/*.log "$logs/results"
+# Every stage's CTest runs as many tests at once as the machine has cores,
+# each test counted by the cores it takes (cmake/TestCores.cmake). nproc
+# counts the cores this run may use, as Ninja does, but would also obey
+# OpenMP's thread variables, which have nothing to say here.
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)}
+export CTEST_PARALLEL_LEVEL
 : >"$logs/results"
 if [ -z "$stub" ]; then
     # A tool the groups do not install would fail a stage an hour from now,
@@ -54,38 +60,43 @@ stage() {
     echo "$name $result" >>"$logs/results"
 }
 
-# Two chains, which share nothing: the Linux stages one after another, and
-# the Windows build beside them. The sanitizer build is not a third chain:
-# its full searches beside the release build's screen-reader sessions load
-# the machine so far that Orca speaks too late for them.
+# Three chains, which share nothing, side by side: the release build and the
+# stages that use it or a root; the sanitizer and fuzz builds; and the
+# Windows build (x86-64 machines only), its toolchain first. Each build uses
+# every core; the tests' waits follow the machine's pace.
 # A chain is its stages and the conditions on them, nothing else: the
 # stages it means to run are read from it before any starts.
-linux_stages() {
+release_stages() {
     # The release build's tests: core, kernel, window, real displays.
     stage release cmake --workflow --preset test
     # The Debian package, installed into a clean Debian 12 root.
     stage package scripts/stages/package-test.sh build/release
     # The release build's tests again, in a Debian 13 root: Qt 6.8, GCC 14.
     stage debian13 scripts/stages/debian13-test.sh
-    # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-    stage sanitizers cmake --workflow --preset asan
-    # A bounded fuzz run of the key-file path.
-    stage fuzz scripts/stages/fuzz-run.sh
     # The program cross-built for arm64, its package installed into a clean
     # arm64 root and driven there under emulation, and the kernel's tests on
     # each kind of arm64 processor, emulated.
     stage arm64 scripts/stages/arm64-test.sh
 }
 
-# The Windows build (x86-64 machines only): KeyCompare.exe, its zip and its
-# installer, with all their tests under Wine.
+sanitizer_stages() {
+    # The tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+    stage sanitizers cmake --workflow --preset asan
+    # A bounded fuzz run of the key-file path.
+    stage fuzz scripts/stages/fuzz-run.sh
+}
+
+# The Windows build (x86-64 machines only): the static Qt, Highway and
+# GoogleTest for MinGW-w64, built once into their cache, then KeyCompare.exe,
+# its zip and its installer, with all their tests under Wine.
 windows_stages() {
     if [ "$(dpkg --print-architecture)" = amd64 ]; then
+        stage windows-toolchain scripts/windows-toolchain.sh
         stage windows cmake --workflow --preset windows
     fi
 }
 
-chains="linux_stages windows_stages"
+chains="release_stages sanitizer_stages windows_stages"
 # shellcheck disable=SC2329
 stages_of() (
     stage() { echo "$1"; }

@@ -9,8 +9,10 @@
 # file).
 # The folder "current" then points at the three, for cmake/mingw-w64-x86_64.cmake.
 # Prints how long each took. With --check it builds nothing and tells by its
-# status whether all three are built and current.
-# Usage: windows-toolchain.sh [--check]   (as root, for the cache)
+# status whether all three are built and current. When all three are, it
+# changes nothing; otherwise building needs root, for the cache: started by
+# another user, it runs itself again through sudo then.
+# Usage: windows-toolchain.sh [--check]
 set -eu
 check=no
 [ "${1:-}" = --check ] && check=yes
@@ -131,6 +133,11 @@ build_cmake_project() (
 )
 
 if [ "$check" = no ]; then
+    if "$0" --check; then
+        echo "windows toolchain: Qt, Highway and GoogleTest built and current in $cache/current"
+        exit 0
+    fi
+    [ "$(id -u)" -eq 0 ] || exec "$here/lib/as-root.sh" "$0"
     rm -rf "$cache/next"
     mkdir -p "$cache/next"
 fi

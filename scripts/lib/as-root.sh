@@ -2,7 +2,8 @@
 # Runs one named command as root, and nothing else: as it is when this is
 # root, through sudo otherwise. It is the one way the scripts get root, for
 # the steps that need it alone (apt, making a Debian root, its mounts and
-# chroot, copies and removals of roots); all else they do stays the user's.
+# chroot, copies and removals of roots, the Windows toolchain's cache); all
+# else they do stays the user's.
 # sudo clears the environment; the variables that steer those steps are
 # handed on. A stop (INT, TERM or HUP, which sudo passes on) reaches every
 # process the command started, so that none goes on as root unseen.
@@ -13,7 +14,8 @@ if [ "$(id -u)" -ne 0 ]; then
         echo "as-root.sh: this step needs root, and there is no sudo: run it as root: $*" >&2
         exit 1
     fi
-    exec sudo -- env ${KEYCOMPARE_ROOTS:+KEYCOMPARE_ROOTS="$KEYCOMPARE_ROOTS"} "$0" "$@"
+    exec sudo -- env ${KEYCOMPARE_ROOTS:+KEYCOMPARE_ROOTS="$KEYCOMPARE_ROOTS"} \
+        ${KEYCOMPARE_WINDOWS_CACHE:+KEYCOMPARE_WINDOWS_CACHE="$KEYCOMPARE_WINDOWS_CACHE"} "$0" "$@"
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 # The command runs beside this shell, which would otherwise hold a signal

@@ -19,19 +19,25 @@
 # --from, the root starts as a copy of another cached root, BASE, of the same
 # suite and architecture, and is made anew when that one changes; with
 # --recommends, the packages come with what they recommend, as apt installs
-# them by default. The making and the copying take the cache's lock, so that
+# them by default. With --unpacked, the named packages and those they depend
+# on are only unpacked, with merged /usr as in a Debian 12 root, and recorded
+# in the root's package database (unpacked-root-database.sh): a root to build
+# against, made natively, since no maintainer script runs. The making and
+# the copying take the cache's lock, so that
 # two runs never make a root at once, nor copy one while it is made again.
 # They need root, which a user's run gets through as-root.sh.
-# Usage: debian-root.sh [--from BASE] [--recommends] [--copy DEST] SUITE ARCH NAME [PACKAGE...]
+# Usage: debian-root.sh [--from BASE] [--recommends | --unpacked] [--copy DEST] SUITE ARCH NAME [PACKAGE...]
 set -eu
 arguments="$*"
 base=""
 recommends=false
+unpacked=false
 copy=""
 while :; do
     case ${1:-} in
         --from) base=$2 && shift 2 ;;
         --recommends) recommends=true && shift ;;
+        --unpacked) unpacked=true && shift ;;
         --copy) copy=$2 && shift 2 ;;
         *) break ;;
     esac
@@ -49,6 +55,7 @@ log="$cache/$name.log"
 wanted() {
     want="$suite $arch $*"
     [ "$recommends" = false ] || want="$want, with what they recommend"
+    [ "$unpacked" = false ] || want="$want, unpacked only"
     [ -z "$base" ] || want="$want, from $base: $(cat "$cache/$base.stamp")"
     echo "$want"
 }
@@ -66,7 +73,7 @@ exec 9>>"$cache/.lock"
 flock 9
 # Another run may have made it while this one waited for the lock.
 if ! made "$@"; then
-    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    if [ "$arch" != "$(dpkg --print-architecture)" ] && [ "$unpacked" = false ]; then
         "$here/enable-binfmt.sh" "$arch"
     fi
     rm -f "$root.stamp"
@@ -74,13 +81,22 @@ if ! made "$@"; then
     if [ -n "$base" ]; then
         cp -a "$cache/$base" "$root"
         : >"$log"
+    elif [ "$unpacked" = true ]; then
+        # The hooks' commands take the root as their first argument.
+        # shellcheck disable=SC2016
+        unshare --mount --propagation private --pid --fork --kill-child \
+            mmdebstrap --mode=root --variant=extract --architectures="$arch" --include="$(echo "$@" | tr ' ' ,)" \
+            --setup-hook='for dir in bin sbin lib; do ln -s "usr/$dir" "$1/$dir" && mkdir -p "$1/usr/$dir"; done' \
+            --extract-hook="$here/unpacked-root-database.sh" \
+            "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
+            { tail -n 20 "$log" >&2; exit 1; }
     else
         unshare --mount --propagation private --pid --fork --kill-child \
             mmdebstrap --mode=root --variant=minbase --architectures="$arch" \
             "$suite" "$root" "$("$here/debian-mirror.sh")" >"$log" 2>&1 ||
             { tail -n 20 "$log" >&2; exit 1; }
     fi
-    if [ $# -gt 0 ]; then
+    if [ $# -gt 0 ] && [ "$unpacked" = false ]; then
         # shellcheck disable=SC2016
         "$here/debian-chroot.sh" "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o APT::Install-Recommends="$0" "$@" && apt-get clean' \
             "$recommends" "$@" >>"$log" 2>&1 ||

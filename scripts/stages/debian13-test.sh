@@ -20,11 +20,13 @@ root=$("$here/../roots/debian-root.sh" trixie "$(dpkg --print-architecture)" deb
 mkdir -p "$source/build"
 
 # CMake keeps to the generator a build folder was made with, so one that
-# another generator made is made anew.
+# another generator made is made anew. CTest's parallel level goes into the
+# root when the caller set one, as run-tests.sh does.
 "$here/../lib/as-root.sh" mkdir -p "$root/var/cache/keycompare-build"
 exec "$here/../lib/as-root.sh" "$here/../roots/debian-chroot.sh" --ro-bind-at "$source" /src \
     --bind-at "$root/var/cache/keycompare-build" /src/build --dev --tmpfs "$root" \
-    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 sh -euc '
+    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL"} sh -euc '
         cd /src
         scripts/install-deps.sh build tests && apt-get clean
         cache=build/release/CMakeCache.txt

@@ -9,29 +9,50 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# How long a window, an event or a log line may take to come. Generous: it
-# bounds a wait that ends as soon as the thing happens, on a busy machine
-# too. Every wait checks again every 20 ms.
+# How long a window, an event or a log line may take to come, in seconds of
+# an idle machine. Generous: it bounds a wait that ends as soon as the thing
+# happens. Every wait checks again every 20 ms.
 PATIENCE = 30
+
+# On a loaded machine every process, the screen reader's and the program's
+# too, gets its turn later: a wait's seconds run slower by the machine's pace
+# (see machine_pace), up to this many times, so that a run beside other
+# builds still ends, and a lost event still fails with what was seen.
+MOST_PACE = 4
 
 
 class Failure(Exception):
     pass
 
 
+def machine_pace():
+    """How many times slower than alone a process runs now: the tasks ready
+    to run (the kernel's count of the moment) per core this process may run
+    on, at least 1 and at most MOST_PACE. Summed over a wait's many checks,
+    it follows the load as it comes and goes."""
+    with open("/proc/loadavg") as loadavg:
+        ready = int(loadavg.read().split()[3].split("/")[0])
+    return min(MOST_PACE, max(1.0, ready / len(os.sched_getaffinity(0))))
+
+
 def wait_for(check, what, seconds=PATIENCE, between=None):
     """Returns check()'s first true result; fails, saying `what` (or what
-    it returns, if a function), after `seconds`. `between` runs before each
-    try (a main loop's pending work)."""
-    deadline = time.monotonic() + seconds
+    it returns, if a function), after `seconds` at the machine's pace.
+    `between` runs before each try (a main loop's pending work)."""
+    started = last = time.monotonic()
+    waited = 0.0
     while True:
         if between:
             between()
         result = check()
         if result:
             return result
-        if time.monotonic() > deadline:
-            raise Failure(f"{what() if callable(what) else what}: not within {seconds} s")
+        now = time.monotonic()
+        waited += (now - last) / machine_pace()
+        last = now
+        if waited > seconds:
+            raise Failure(f"{what() if callable(what) else what}: not within {seconds} s at the machine's pace "
+                          f"({now - started:.0f} s on the clock)")
         time.sleep(0.02)
 
 

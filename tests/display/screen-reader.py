@@ -186,14 +186,17 @@ def session(work):
             the box; returns the mark from which Orca's answer is heard."""
             nonlocal closes
             for text in typed:
-                # As a person types, hearing each key: Orca echoes every
-                # one, and is let catch up before the dialog closes, lest
-                # it be still busy with the keys when the window changes.
-                # A character typed with Shift is echoed as two keys.
-                presses = len(text) + sum(c.isupper() or c == "_" for c in text)
-                since = log.mark()
-                type_text(text)
-                wait_for(lambda: log.mark() - since >= presses, f"Orca echoing the {presses} keys of {text}")
+                # As a person types, hearing each key before the next, so
+                # that Orca has caught up before the dialog closes, lest it
+                # be still busy with the keys when the window changes; keys
+                # typed at once would flood a slow Orca, which then drops
+                # events. Orca echoes the key, or, when the file name
+                # completer's popup has taken the focus and given it back,
+                # speaks the dialog and the field again instead.
+                for character in text:
+                    since = log.mark()
+                    type_text(character)
+                    wait_for(lambda: log.mark() > since, f"Orca answering the key {character!r} of {text}")
             since = log.mark()
             key(answer)
             closes += 1
@@ -202,8 +205,11 @@ def session(work):
         def back(since):
             """After a close, Orca tells of the window again, by its caption:
             Orca 43 with the window's role ("Key Compare frame."), Orca 48
-            the caption alone."""
-            log.expect(since, f"{caption} frame." if ORCA_MAJOR < 48 else caption)
+            mostly by the caption alone, and with the role when the window
+            is deactivated and activated again as the dialog goes, as seen
+            on a loaded machine."""
+            log.expect(since, f"{caption} frame." if ORCA_MAJOR < 48
+                       else re.compile(rf"{re.escape(caption)}( frame)?"))
 
         def load(path):
             open_dialog()
