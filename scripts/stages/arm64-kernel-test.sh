@@ -4,7 +4,9 @@
 # for each kind of arm64 processor, emulated in turn. On each the program's
 # own choice of kernel path is printed and checked, and the kernel's tests
 # check every path that processor runs, the chosen one among them, against
-# the Reference:
+# the Reference. The row pipeline's tests (its blocks, its workers, thread
+# limits) do not depend on the processor's instructions, and a full walk
+# under emulated SVE costs minutes: they run on the first processor alone.
 #   cortex-a76: NEON and nothing wider, as a Raspberry Pi 5 has;
 #   a64fx: SVE without SVE2, with 512-bit vectors, and with 256-bit ones,
 #     for which Highway has a target of its own;
@@ -34,12 +36,13 @@ check_cpu() {
     cpu=$1
     expected=$2
     out=$3
+    filter=$4
     listing=$(emulated "$cpu" "$build/tests/kernel/print_kernel_paths")
     paths=$(echo "$listing" | sed -n 's/^paths: //p')
     chosen=$(echo "$listing" | sed -n 's/^chosen: //p')
     echo "arm64 $cpu: paths $paths; the program takes $chosen"
     [ "$chosen" = "$expected" ] || { echo "FAIL: on $cpu the program takes $chosen, not $expected"; return 1; }
-    emulated "$cpu" "$build/tests/kernel/kernel_tests" --gtest_brief=1 >"$out" 2>&1 ||
+    emulated "$cpu" "$build/tests/kernel/kernel_tests" --gtest_brief=1 --gtest_filter="$filter" >"$out" 2>&1 ||
         { cat "$out"; echo "FAIL: kernel tests on $cpu"; return 1; }
     # The chosen path was among those tested, each against the Reference.
     emulated "$cpu" "$build/tests/kernel/kernel_tests" --gtest_list_tests --gtest_filter='*AgreesWithReference*' |
@@ -49,10 +52,12 @@ check_cpu() {
 
 # The processors side by side, each emulated on one core of this machine.
 n=0
+filter='*'
 while read -r cpu expected; do
     n=$((n + 1))
-    check_cpu "$cpu" "$expected" "$runs/$n.tests" >"$runs/$n" 2>&1 &
+    check_cpu "$cpu" "$expected" "$runs/$n.tests" "$filter" >"$runs/$n" 2>&1 &
     echo $! >"$runs/$n.pid"
+    filter='-RowPipeline*:*/RowPipeline*'
 done <<'CPUS'
 cortex-a76 HighwayNEON
 a64fx HighwaySVE
