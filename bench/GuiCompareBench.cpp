@@ -13,6 +13,7 @@
 #include "Application.h"
 #include "RowPipeline.h"
 #include "SearchRows.h"
+#include "Timing.h"
 #include "Unit1.h"
 
 #include <hwy/targets.h>
@@ -30,12 +31,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Loads a key through the real button and dialog code; only the choice of
 // file is made here instead of by a person.

@@ -16,6 +16,7 @@
 #include "RowPipeline.h"
 #include "RowScan.h"
 #include "SearchRows.h"
+#include "Timing.h"
 #include "UsableCpus.h"
 
 #include <algorithm>
@@ -31,16 +32,6 @@ namespace {
 
 alignas(PermTableAlignment) TPermTable gRows;
 alignas(PermTableAlignment) TPermTable gColumns;
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct Outcome {
     std::vector<RowRecord> improvements; // column and count, in search order

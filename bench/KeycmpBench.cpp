@@ -16,6 +16,7 @@
 #include "RowPipeline.h"
 #include "RowScan.h"
 #include "SearchRows.h"
+#include "Timing.h"
 
 #include <QString>
 
@@ -38,16 +39,6 @@
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 TKeyTable RandomKey(std::mt19937_64& random, unsigned alphabet)
 {
