@@ -2,8 +2,9 @@
 # threads). The Qt, Highway and GoogleTest it links are the folders qt, hwy
 # and gtest of the one that scripts/windows-toolchain.sh builds from Debian's
 # source packages: $KEYCOMPARE_WINDOWS_PREFIX, or the one that script last
-# made current. Compile flags of those libraries are set in that script,
-# whose cache is keyed by them.
+# made current in its cache ($KEYCOMPARE_WINDOWS_CACHE or the default).
+# Compile flags of those libraries are set in that script, whose cache is
+# keyed by them.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -14,6 +15,9 @@ set(CMAKE_RC_COMPILER ${KEYCOMPARE_MINGW}-windres)
 
 if(DEFINED ENV{KEYCOMPARE_WINDOWS_PREFIX})
     set(KEYCOMPARE_WINDOWS_PREFIX "$ENV{KEYCOMPARE_WINDOWS_PREFIX}")
+elseif(NOT KEYCOMPARE_WINDOWS_PREFIX AND DEFINED ENV{KEYCOMPARE_WINDOWS_CACHE})
+    # The cache that script was told to build in.
+    set(KEYCOMPARE_WINDOWS_PREFIX "$ENV{KEYCOMPARE_WINDOWS_CACHE}/current")
 elseif(NOT KEYCOMPARE_WINDOWS_PREFIX)
     set(KEYCOMPARE_WINDOWS_PREFIX /var/cache/keycompare/windows/current)
 endif()

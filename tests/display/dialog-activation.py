@@ -85,6 +85,11 @@ def test(work):
             return None
 
         window = wait_for(frame, "the window on the accessibility bus", between=dispatch)
+        # Read once, while the program is idle, so that the checks after each
+        # close ask it nothing while it is closing a dialog: on a loaded
+        # machine such a question may go unanswered in time, and the name
+        # read then matches nothing.
+        title = wait_for(lambda: window.name, "the window's name on the accessibility bus", between=dispatch)
 
         def active():
             return window.getState().contains(pyatspi.STATE_ACTIVE)
@@ -115,7 +120,7 @@ def test(work):
                     key("Return")
                     closes += 1
                 try:
-                    check_window_back(window, active, desktop.main, since)
+                    check_window_back(title, active, desktop.main, since)
                 except Failure as failure:
                     failures.append(f"round {number}, {way}: {failure}")
                     print(f"after the close ({way}, round {number}): {failure}; "
@@ -204,10 +209,11 @@ def xdotool_windows(*search):
                           capture_output=True, text=True).stdout.split()
 
 
-def check_window_back(window, active, main, since):
-    """The window's activation and the focus event, its ACTIVE state, the
-    X focus, and the next key presses heard; fails saying what is missing."""
-    wait_heard(since, "no window:activate of the main window", "window:activate", pyatspi.ROLE_FRAME, window.name)
+def check_window_back(title, active, main, since):
+    """The activation of the window named `title` and the focus event, its
+    ACTIVE state, the X focus, and the next key presses heard; fails saying
+    what is missing."""
+    wait_heard(since, "no window:activate of the main window", "window:activate", pyatspi.ROLE_FRAME, title)
     wait_for(lambda: focus_heard(since, "Load Key 1"), "no focus event of Load Key 1", seconds=5, between=dispatch)
     if not active():
         raise Failure("the main window's state lacks ACTIVE")

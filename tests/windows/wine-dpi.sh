@@ -29,9 +29,19 @@ main=$(wait_for 60 xdotool search --onlyvisible --name '^Key Compare$') || fail 
 pid=$(xdotool getwindowpid "$main")
 eval "$(xwininfo -root | awk '/Width:/ {print "screen_width=" $2} /Height:/ {print "screen_height=" $2}')"
 # Without a window manager the X window is the client area, where the
-# program placed it.
-eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X:/ {print "X=" $4} /Absolute upper-left Y:/ {print "Y=" $4}
-                                   /Width:/ {print "WIDTH=" $2} /Height:/ {print "HEIGHT=" $2}')"
+# program placed it. The program fits its window again once it has its
+# frame, just after it is first shown, so the window may still move: the
+# client area is read until it is the expected one, for as long as a window
+# may take to appear, and the last one read is judged.
+client_area() {
+    xwininfo -id "$main" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+                                /Width:/ {w = $2} /Height:/ {h = $2} END {printf "%s,%s %sx%s\n", x, y, w, h}'
+}
+expected_area() {
+    [ "$(client_area)" = "$expected" ] && echo "$expected"
+}
+wait_for "$patience" expected_area >/dev/null || true
+eval "$(client_area | awk -F '[, x]' '{print "X=" $1, "Y=" $2, "WIDTH=" $3, "HEIGHT=" $4}')"
 if [ -n "$screenshot" ]; then
     mkdir -p "$(dirname "$screenshot")"
     sleep 0.5
