@@ -27,7 +27,10 @@ fail() {
 QT_WAYLAND_DISABLE_WINDOWDECORATION=1 WAYLAND_DEBUG=client "$program" 2>"$work/requests.log" &
 pid=$!
 size="create_buffer(new id wl_buffer[@#][0-9]*, 0, ${expected%x*}, ${expected#*x},"
-for _ in $(seq 100); do
+# As long as the other display tests wait for a window (helpers.sh's
+# patience): the program under the sanitizers on a busy machine is slow to
+# start.
+for _ in $(seq 300); do
     grep -q "$size" "$work/requests.log" && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended: $(tail -n 3 "$work/requests.log")"
     sleep 0.1
