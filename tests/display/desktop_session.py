@@ -116,6 +116,17 @@ class Desktop:
         # window manager has done it already.
         xdotool("windowfocus", "--sync", self.main)
 
+    def stop_program(self):
+        """Ends the program, which start_program may then start again."""
+        self.processes.remove(self.program)
+        self.program.terminate()
+        try:
+            self.program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.program.kill()
+            self.program.wait()
+        self.program = self.main = None
+
     def stop(self):
         for process in reversed(self.processes):
             process.terminate()

@@ -153,6 +153,29 @@ def role_word(pid, name):
     return wait_for(asked, f"the control {name!r} on the accessibility bus")
 
 
+def start_heard(desktop, log, caption):
+    """Starts the program and waits until Orca has told of its window and
+    the focused control. Qt's bridge sends an event only once it has learnt
+    from the bus that a screen reader listens for it; on a loaded machine the
+    window can be shown and focused before that, and Orca then hears nothing
+    of the program at all (its debug log shows the program joining the bus
+    and no event from it). That first start is then tried once more; a
+    program that is never heard still fails."""
+    since = log.mark()
+    desktop.start_program(program)
+    try:
+        log.expect(since, f"{caption} frame.", "Key 1 text.")
+        return
+    except Failure:
+        if log.spoken_since(since):
+            raise
+    print("Orca heard nothing of the program's window: the program is started again")
+    desktop.stop_program()
+    since = log.mark()
+    desktop.start_program(program)
+    log.expect(since, f"{caption} frame.", "Key 1 text.")
+
+
 def session(work):
     os.makedirs(os.path.dirname(transcript_path), exist_ok=True)
     write_keys(work)
@@ -165,8 +188,7 @@ def session(work):
         desktop.start_window_manager()
         desktop.processes.append(start_orca(work, log))
         # Qt's bridge starts as the screen reader is announced on the bus.
-        desktop.start_program(program)
-        log.expect(0, f"{caption} frame.", "Key 1 text.")
+        start_heard(desktop, log, caption)
         word = role_word(desktop.program.pid, "Load Key 1")
 
         def button(name):
