@@ -161,19 +161,17 @@ def start_heard(desktop, log, caption):
     of the program at all (its debug log shows the program joining the bus
     and no event from it). That first start is then tried once more; a
     program that is never heard still fails."""
-    since = log.mark()
-    desktop.start_program(program)
-    try:
-        log.expect(since, f"{caption} frame.", "Key 1 text.")
-        return
-    except Failure:
-        if log.spoken_since(since):
-            raise
-    print("Orca heard nothing of the program's window: the program is started again")
-    desktop.stop_program()
-    since = log.mark()
-    desktop.start_program(program)
-    log.expect(since, f"{caption} frame.", "Key 1 text.")
+    for start in (1, 2):
+        since = log.mark()
+        desktop.start_program(program)
+        try:
+            log.expect(since, f"{caption} frame.", "Key 1 text.")
+            return
+        except Failure:
+            if start == 2 or log.spoken_since(since):
+                raise
+        print("Orca heard nothing of the program's window: the program is started again")
+        desktop.stop_program()
 
 
 def session(work):

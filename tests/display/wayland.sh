@@ -16,21 +16,16 @@ work=$(mktemp -d)
 pid=""
 . "$(dirname "$0")/../../scripts/lib/signals.sh"
 on_exit 'kill "$pid" 2>/dev/null || true; rm -rf "$work"'
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/helpers.sh"
 
 # With the compositor drawing the frame, as KDE Plasma does, the buffer
 # is the client area; Qt's own frame would add its decoration's margins.
 QT_WAYLAND_DISABLE_WINDOWDECORATION=1 WAYLAND_DEBUG=client "$program" 2>"$work/requests.log" &
 pid=$!
 size="create_buffer(new id wl_buffer[@#][0-9]*, 0, ${expected%x*}, ${expected#*x},"
-# As long as the other display tests wait for a window (helpers.sh's
-# patience): the program under the sanitizers on a busy machine is slow to
-# start.
-for _ in $(seq 300); do
+# As long as the other display tests wait for a window: the program under
+# the sanitizers on a busy machine is slow to start.
+for _ in $(seq $((patience * 10))); do
     grep -q "$size" "$work/requests.log" && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended: $(tail -n 3 "$work/requests.log")"
     sleep 0.1
