@@ -1,5 +1,7 @@
 #include "MapCounts.h"
 
+#include "AffineMaps.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -21,19 +23,33 @@ std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
     return pairs;
 }
 
+// The known positions of each value in a key, in position order: those of
+// value v are positions[first[v]] to positions[first[v + 1] - 1].
+struct PositionsByValue {
+    PositionsByValue(const std::array<std::uint8_t, KeyLength>& values, std::size_t size,
+                     const std::bitset<KeyLength>& known)
+    {
+        for (std::size_t j = 0; j < size; ++j)
+            if (known[j])
+                ++first[values[j] + 1u];
+        for (std::size_t v = 0; v < 256; ++v)
+            first[v + 1] = static_cast<std::uint16_t>(first[v + 1] + first[v]);
+        std::array<std::uint16_t, 256> next;
+        std::copy(first.begin(), first.end() - 1, next.begin());
+        for (std::size_t j = 0; j < size; ++j)
+            if (known[j])
+                positions[next[values[j]]++] = static_cast<std::uint8_t>(j);
+    }
+
+    std::array<std::uint16_t, 257> first{};
+    std::array<std::uint8_t, KeyLength> positions;
+};
+
 void CountByVotes(const TKeyTable& key1, const TKeyTable& key2, MapCounts& counts)
 {
-    // The positions of each value in key 2.
-    std::array<std::uint16_t, 257> first{};
-    for (const std::uint8_t v : key2)
-        ++first[v + 1u];
-    for (std::size_t v = 0; v < 256; ++v)
-        first[v + 1] = static_cast<std::uint16_t>(first[v + 1] + first[v]);
-    std::array<std::uint8_t, KeyLength> positions;
-    std::array<std::uint16_t, 256> next = {};
-    std::copy(first.begin(), first.end() - 1, next.begin());
-    for (std::size_t j = 0; j < KeyLength; ++j)
-        positions[next[key2[j]]++] = static_cast<std::uint8_t>(j);
+    static const std::bitset<KeyLength> everyPosition = std::bitset<KeyLength>().set();
+    const PositionsByValue byValue(key2, KeyLength, everyPosition);
+    const auto& [first, positions] = byValue;
 
     counts.fill(0);
     // The pairs i, j of equal values, a batch at a time: with step 1 the
@@ -93,7 +109,60 @@ void CountBySweep(const TKeyTable& key1, const TKeyTable& key2, MapCounts& count
     }
 }
 
+// The votes of CountByVotes for any size, where the steps are no longer
+// every other number: each step's start for a pair of positions i, j comes
+// from a table, j + (-(i * step) mod size), which wraps by itself for 256.
+template <bool WrapsAsByte>
+void CountVotesOfPairs(const SymbolKey& key1, const SymbolKey& key2, std::span<std::uint16_t> counts)
+{
+    const std::size_t size = key1.size;
+    const AffineMaps& maps = AffineMaps::OfSize(size);
+    const PositionsByValue byValue(key2.values, size, key2.known);
+    const auto& [first, positions] = byValue;
+
+    std::fill(counts.begin(), counts.end(), std::uint16_t{0});
+    constexpr std::size_t Batch = 2048;
+    std::array<std::uint8_t, Batch> from, to;
+    std::size_t pairs = 0;
+    const auto vote = [&] {
+        for (std::size_t h = 0; h < maps.steps().size(); ++h) {
+            std::uint16_t* const row = counts.data() + h * size;
+            const std::uint8_t* const back = maps.backOffsets(h);
+            for (std::size_t p = 0; p < pairs; ++p) {
+                if constexpr (WrapsAsByte) {
+                    ++row[static_cast<std::uint8_t>(to[p] + back[from[p]])];
+                } else {
+                    std::size_t start = to[p] + back[from[p]];
+                    start -= start >= size ? size : 0;
+                    ++row[start];
+                }
+            }
+        }
+        pairs = 0;
+    };
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!key1.known[i])
+            continue;
+        const std::uint8_t v = key1.values[i];
+        for (std::size_t k = first[v]; k < first[v + 1u]; ++k) {
+            from[pairs] = static_cast<std::uint8_t>(i);
+            to[pairs] = positions[k];
+            if (++pairs == Batch)
+                vote();
+        }
+    }
+    vote();
+}
+
 } // namespace
+
+void CountMapsByVotes(const SymbolKey& key1, const SymbolKey& key2, std::span<std::uint16_t> counts)
+{
+    if (key1.size == KeyLength)
+        CountVotesOfPairs<true>(key1, key2, counts);
+    else
+        CountVotesOfPairs<false>(key1, key2, counts);
+}
 
 CountMethod CheaperCountMethod(const TKeyTable& key1, const TKeyTable& key2)
 {
