@@ -244,6 +244,7 @@ int main(int argc, char** argv)
     Options tsv;
     tsv.format = Options::Tsv;
     const QString name1 = QStringLiteral("a.txt"), name2 = QStringLiteral("b.txt");
+    const SymbolKey shown1 = SymbolKeyOf(keys[0]), shown2 = SymbolKeyOf(keys[1]);
     double counting = 0, formatting = 0;
     std::size_t bytes = 0;
     for (int i = 0; i < 100; ++i)
@@ -251,7 +252,7 @@ int main(int argc, char** argv)
             start = Clock::now();
             const PairResult result = ComparePair(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(j)], false);
             const auto counted = Clock::now();
-            bytes += static_cast<std::size_t>(FormatPair(tsv, {name1, name2, keys[0], keys[1], result}).size());
+            bytes += static_cast<std::size_t>(FormatPair(tsv, {name1, name2, shown1, shown2, result}).size());
             counting += Seconds(counted - start);
             formatting += Seconds(Clock::now() - counted);
         }

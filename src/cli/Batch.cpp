@@ -39,9 +39,9 @@ QByteArray ErrorLine(const QString& name, const QString& message)
     return QStringLiteral("keycmp: %1: %2\n").arg(name, WithClosingPeriod(message)).toUtf8();
 }
 
-// A key file read as the window reads one, or the line that says why not.
+// A key file read as keycmp reads one, or the line that says why not.
 struct LoadedKey {
-    std::optional<TKeyTable> key;
+    std::optional<SymbolKey> key;
     QByteArray error;
 };
 
@@ -67,7 +67,10 @@ private:
             return {std::nullopt, ErrorLine(name, QStringLiteral("a name with a tab or a line break does not fit in a TSV "
                                                                  "field; --format json takes it"))};
         try {
-            return {ReadKeyFile(name), {}};
+            // The whole search is the window's, on keys the window reads.
+            if (options_.exhaustive)
+                return {SymbolKeyOf(ReadKeyFile(name)), {}};
+            return {ReadSymbolKeyFile(name, options_.size), {}};
         } catch (const Exception& error) {
             return {std::nullopt, ErrorLine(name, error.Message())};
         }
@@ -76,11 +79,6 @@ private:
     const Options& options_;
     LoadedKey standardInput_;
 };
-
-PairResult Compare(const Options& options, const TKeyTable& key1, const TKeyTable& key2)
-{
-    return options.exhaustive ? CompareExhaustive(key1, key2, options.ties) : ComparePair(key1, key2, options.ties);
-}
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads, the caller's
 // among them. Where the system lets fewer threads start (a limit on a
@@ -107,6 +105,41 @@ void ForEach(std::size_t count, unsigned threads, Work&& work)
     run();
     for (std::thread& thread : pool)
         thread.join();
+}
+
+// Every key of the command line, read once each on every thread, and with
+// --inverse each but the first inverted, since it is only ever a second key:
+// whether any holds an entry not known decides the formats' columns before
+// the first line is written.
+struct LoadedKeys {
+    std::vector<LoadedKey> keys;
+    bool partial = false;
+};
+
+LoadedKeys LoadKeys(const Options& options, const KeyReader& reader, unsigned threads)
+{
+    LoadedKeys loaded;
+    loaded.keys.resize(static_cast<std::size_t>(options.keys.size()));
+    ForEach(loaded.keys.size(), threads, [&](std::size_t i) {
+        const QString& name = options.keys[static_cast<qsizetype>(i)];
+        LoadedKey& key = loaded.keys[i] = reader.load(name);
+        if (!key.key || !options.inverse || i == 0)
+            return;
+        try {
+            key.key = InverseOfKey(*key.key);
+        } catch (const Exception& error) {
+            key = {std::nullopt, ErrorLine(name, error.Message())};
+        }
+    });
+    for (const LoadedKey& key : loaded.keys)
+        loaded.partial = loaded.partial || (key.key && !key.key->full());
+    return loaded;
+}
+
+PairResult Compare(const Options& options, const SymbolKey& key1, const SymbolKey& key2)
+{
+    return options.exhaustive ? CompareExhaustive(*WholeKey(key1), *WholeKey(key2), options.ties)
+                              : CompareKeys(key1, key2, options.ties);
 }
 
 // What one pair or one file gives: its lines on standard output and on
@@ -151,22 +184,28 @@ private:
     bool failed_ = false;
 };
 
-QByteArray PairPiece(const Options& options, const QString& name1, const TKeyTable& key1, const QString& name2,
-                     const TKeyTable& key2, PairResult* kept = nullptr)
+QByteArray PairPiece(const Options& options, bool partial, const QString& name1, const SymbolKey& key1,
+                     const QString& name2, const SymbolKey& key2, PairResult* kept = nullptr)
 {
     const PairResult result = Compare(options, key1, key2);
-    const QByteArray text = FormatPair(options, {name1, name2, key1, key2, result});
+    const QByteArray text = FormatPair(options, {name1, name2, key1, key2, result, partial});
     if (kept)
         *kept = result;
     return text;
 }
 
-void WriteReport(const Options& options, const TKeyTable& key1, const PairResult& result, Writer& writer)
+void WriteReport(const Options& options, const SymbolKey& key1, const PairResult& result, Writer& writer)
 {
     TPermRow best;
-    BuildPermRow(key1, result.bestP1, best);
+    BuildPermRow(key1.values, result.bestP1, best);
+    std::vector<std::string> lines = ResultReportLines(best, result.bestCount);
+    // An entry not known stays one, so that the report reads back as the
+    // key: with such entries the row is always 0, key 1 itself.
+    for (std::size_t i = 0; i < KeyLength; ++i)
+        if (!key1.known[i])
+            lines[i].assign(1, '?');
     QByteArray bytes;
-    for (const std::string& line : ResultReportLines(best, result.bestCount))
+    for (const std::string& line : lines)
         bytes += QByteArray::fromStdString(line) + "\r\n";
     try {
         WriteFileReplacing(options.report, bytes);
@@ -176,10 +215,10 @@ void WriteReport(const Options& options, const TKeyTable& key1, const PairResult
 }
 
 // KEY1 against each KEY2 in turn.
-void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned threads, Writer& writer)
+void RunAgainstFirst(const Options& options, const LoadedKeys& loaded, unsigned threads, Writer& writer)
 {
     const QString& name1 = options.keys.front();
-    const LoadedKey first = reader.load(name1);
+    const LoadedKey& first = loaded.keys.front();
     if (!first.key) {
         writer.fail(first.error);
         return;
@@ -191,14 +230,14 @@ void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned t
         std::vector<Piece> pieces(count);
         std::optional<PairResult> reported;
         ForEach(count, threads, [&](std::size_t i) {
-            const QString& name2 = options.keys[begin + 1 + static_cast<qsizetype>(i)];
-            const LoadedKey second = reader.load(name2);
+            const qsizetype k = begin + 1 + static_cast<qsizetype>(i);
+            const LoadedKey& second = loaded.keys[static_cast<std::size_t>(k)];
             if (!second.key) {
                 pieces[i].error = second.error;
                 return;
             }
             PairResult result;
-            pieces[i].out = PairPiece(options, name1, *first.key, name2, *second.key, &result);
+            pieces[i].out = PairPiece(options, loaded.partial, name1, *first.key, options.keys[k], *second.key, &result);
             if (!options.report.isEmpty())
                 reported = result;
         });
@@ -208,17 +247,14 @@ void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned t
     }
 }
 
-// Every pair i < j of the keys, in order: each file is read once.
-void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threads, Writer& writer)
+// Every pair i < j of the keys, in order.
+void RunAllPairs(const Options& options, const LoadedKeys& loaded, unsigned threads, Writer& writer)
 {
-    const std::size_t n = static_cast<std::size_t>(options.keys.size());
-    std::vector<std::optional<TKeyTable>> keys(n);
+    const std::vector<LoadedKey>& keys = loaded.keys;
+    const std::size_t n = keys.size();
     std::vector<Piece> pieces(n);
-    ForEach(n, threads, [&](std::size_t i) {
-        LoadedKey loaded = reader.load(options.keys[static_cast<qsizetype>(i)]);
-        keys[i] = loaded.key;
-        pieces[i].error = std::move(loaded.error);
-    });
+    for (std::size_t i = 0; i < n; ++i)
+        pieces[i].error = keys[i].error;
     writer.write(pieces, 0);
 
     const std::size_t chunk = ChunkPairs(options);
@@ -228,17 +264,17 @@ void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threa
         std::vector<Piece> compared(pairs.size());
         ForEach(pairs.size(), threads, [&](std::size_t k) {
             const auto [i, j] = pairs[k];
-            compared[k].out = PairPiece(options, options.keys[static_cast<qsizetype>(i)], *keys[i],
-                                        options.keys[static_cast<qsizetype>(j)], *keys[j]);
+            compared[k].out = PairPiece(options, loaded.partial, options.keys[static_cast<qsizetype>(i)], *keys[i].key,
+                                        options.keys[static_cast<qsizetype>(j)], *keys[j].key);
         });
         writer.write(compared, pairs.size());
         pairs.clear();
     };
     for (std::size_t i = 0; i < n; ++i) {
-        if (!keys[i])
+        if (!keys[i].key)
             continue;
         for (std::size_t j = i + 1; j < n; ++j) {
-            if (!keys[j])
+            if (!keys[j].key)
                 continue;
             pairs.emplace_back(i, j);
             if (pairs.size() == chunk)
@@ -254,15 +290,15 @@ int RunBatch(const Options& options)
 {
     const std::uint64_t n = static_cast<std::uint64_t>(options.keys.size());
     Writer writer(options.all ? n * (n - 1) / 2 : n - 1);
-    Write(stdout, FormatHeader(options));
-    const KeyReader reader(options);
     // The whole search keeps its tables in static storage and spreads over
     // the processors itself: its pairs go one at a time.
     const unsigned threads = options.exhaustive ? 1 : options.threads;
+    const LoadedKeys loaded = LoadKeys(options, KeyReader(options), options.threads);
+    Write(stdout, FormatHeader(options, loaded.partial));
     if (options.all)
-        RunAllPairs(options, reader, threads, writer);
+        RunAllPairs(options, loaded, threads, writer);
     else
-        RunAgainstFirst(options, reader, threads, writer);
+        RunAgainstFirst(options, loaded, threads, writer);
     // Results that did not all reach their file (a full disk) are no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         writer.fail(ErrorLine(QStringLiteral("standard output"), QStringLiteral("Stream write error")));

@@ -20,7 +20,8 @@ ParsedOptions ParseOptions(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Compares key files, read as Key Compare loads them: for each pair, the affine re-indexing\n"
         "(start + i * step) mod 256 of the second key that agrees with the first in the most positions, as\n"
-        "Key Compare's compare finds it, with that count, its row and its map.\n"
+        "Key Compare's compare finds it, with that count, its row and its map. A line \"?\" is an entry\n"
+        "not known; with --size N a key has N entries, and may be one line of N letters.\n"
         "\n"
         "  keycmp KEY1 KEY2 [KEY2...]   KEY1 against each KEY2 in turn\n"
         "  keycmp --all KEY...          every pair of the keys, each once, in the order given\n"
@@ -45,7 +46,12 @@ ParsedOptions ParseOptions(const QStringList& arguments)
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Compare on N threads (default: one a processor, %1 here).").arg(RowPipeline::DefaultWorkers()),
                                      QStringLiteral("N"));
-    parser.addOptions({all, format, ties, show, progress, report, exhaustive, threads, help, version});
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("Keys of N entries, 2 to 256 (default 256), and the maps (start + i * step) mod N."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption inverse(QStringLiteral("inverse"),
+                                     QStringLiteral("Compare KEY1 with the inverse of each other key, which must be a permutation."));
+    parser.addOptions({all, format, ties, show, progress, report, exhaustive, threads, size, inverse, help, version});
     parser.addPositionalArgument(QStringLiteral("KEY"), QStringLiteral("Key files."), QStringLiteral("KEY..."));
 
     ParsedOptions parsed;
@@ -71,6 +77,7 @@ ParsedOptions ParseOptions(const QStringList& arguments)
     options.progress = parser.isSet(progress);
     options.report = parser.value(report);
     options.exhaustive = parser.isSet(exhaustive);
+    options.inverse = parser.isSet(inverse);
     options.threads = RowPipeline::DefaultWorkers();
 
     QString error;
@@ -91,10 +98,20 @@ ParsedOptions ParseOptions(const QStringList& arguments)
         else
             error = QStringLiteral("--threads takes a number from 1 to 1024, not '%1'.").arg(parser.value(threads));
     }
+    if (parser.isSet(size)) {
+        bool ok = false;
+        const uint n = parser.value(size).toUInt(&ok);
+        if (ok && n >= 2 && n <= 256)
+            options.size = n;
+        else
+            error = QStringLiteral("--size takes a number from 2 to 256, not '%1'.").arg(parser.value(size));
+    }
     if (options.keys.size() < 2)
         error = QStringLiteral("two key files or more are needed.");
     else if (parser.isSet(report) && (options.keys.size() != 2 || options.report.isEmpty()))
         error = QStringLiteral("--report needs exactly two key files and a file name.");
+    else if (options.size != 256 && (parser.isSet(report) || options.exhaustive))
+        error = QStringLiteral("--report and --exhaustive go with keys of 256 entries only.");
     else if (options.format == Options::Tsv && (options.show || options.progress))
         error = QStringLiteral("--show and --progress go with --format text or json, not tsv.");
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 
 // What a keycmp command line asks for.
@@ -20,6 +21,10 @@ struct Options {
     QString report;
     bool exhaustive = false;
     unsigned threads = 0;
+    // The keys' entries, 2 to 256.
+    std::size_t size = 256;
+    // Each key but the first compared as its inverse.
+    bool inverse = false;
 };
 
 // The options, or else what to print and the exit status: the help or the
