@@ -3,6 +3,9 @@
 #include "AffineMaps.h"
 
 #include <algorithm>
+#include <bitset>
+#include <optional>
+#include <utility>
 
 PairResult ResultFromMapCounts(const MapCounts& counts, bool withTies)
 {
@@ -48,16 +51,60 @@ PairResult ComparePair(const TKeyTable& key1, const TKeyTable& key2, bool withTi
     return ResultFromMapCounts(counts, withTies);
 }
 
+namespace {
+
+// Two keys of 256 entries whose every map counts as the pair's: an entry
+// not known agrees with nothing, and neither does a value that the other
+// key's known entries never hold, so each key's unknown entries take one
+// such value, a different one for each key. None where no such values are
+// left; then one key knows 255 values or more, each of the other's entries
+// meets one or two of them, and the votes are cheap anyway.
+std::optional<std::pair<TKeyTable, TKeyTable>> WholeKeysCountingAlike(const SymbolKey& key1, const SymbolKey& key2)
+{
+    std::bitset<256> values1, values2;
+    for (std::size_t i = 0; i < KeyLength; ++i) {
+        values1[key1.values[i]] = values1[key1.values[i]] || key1.known[i];
+        values2[key2.values[i]] = values2[key2.values[i]] || key2.known[i];
+    }
+    const auto freeValue = [](const std::bitset<256>& taken) -> std::optional<std::uint8_t> {
+        for (std::size_t v = 0; v < 256; ++v)
+            if (!taken[v])
+                return static_cast<std::uint8_t>(v);
+        return std::nullopt;
+    };
+    const std::optional<std::uint8_t> fill1 = freeValue(values2);
+    if (fill1)
+        values1[*fill1] = true;
+    const std::optional<std::uint8_t> fill2 = freeValue(values1);
+    if ((!fill1 && !key1.full()) || (!fill2 && !key2.full()))
+        return std::nullopt;
+    std::pair<TKeyTable, TKeyTable> whole{key1.values, key2.values};
+    for (std::size_t i = 0; i < KeyLength; ++i) {
+        if (!key1.known[i])
+            whole.first[i] = *fill1;
+        if (!key2.known[i])
+            whole.second[i] = *fill2;
+    }
+    return whole;
+}
+
+} // namespace
+
 PairResult CompareKeys(const SymbolKey& key1, const SymbolKey& key2, bool withTies)
 {
-    const std::optional<TKeyTable> whole1 = WholeKey(key1), whole2 = WholeKey(key2);
-    if (whole1 && whole2)
-        return ComparePair(*whole1, *whole2, withTies);
     const AffineMaps& maps = AffineMaps::OfSize(key1.size);
-    MapCounts counts;
-    const std::span<std::uint16_t> rows(counts.data(), maps.rows());
-    CountMapsByVotes(key1, key2, rows);
-    PairResult result = ResultFromCounts(rows, key1.size, withTies);
+    PairResult result;
+    if (const std::optional<TKeyTable> whole1 = WholeKey(key1), whole2 = WholeKey(key2); whole1 && whole2)
+        return ComparePair(*whole1, *whole2, withTies);
+    if (const auto whole = key1.size == KeyLength ? WholeKeysCountingAlike(key1, key2) : std::nullopt) {
+        // Counted as whole keys are, the cheaper way for them.
+        result = ComparePair(whole->first, whole->second, withTies);
+    } else {
+        MapCounts counts;
+        const std::span<std::uint16_t> rows(counts.data(), maps.rows());
+        CountMapsByVotes(key1, key2, rows);
+        result = ResultFromCounts(rows, key1.size, withTies);
+    }
     std::uint16_t known = 0;
     for (std::size_t i = 0; i < key1.size; ++i)
         known = static_cast<std::uint16_t>(known + (key1.known[i] && key2.known[maps.position(result.row, i)]));
