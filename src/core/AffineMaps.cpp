@@ -1,7 +1,9 @@
 #include "AffineMaps.h"
 
-#include <algorithm>
+#include <array>
+#include <mutex>
 #include <numeric>
+#include <optional>
 
 AffineMaps::AffineMaps(std::size_t size) : size_(size)
 {
@@ -16,14 +18,11 @@ AffineMaps::AffineMaps(std::size_t size) : size_(size)
 
 const AffineMaps& AffineMaps::OfSize(std::size_t size)
 {
-    // About 20,000 steps for all sizes together, made at the first call: a
-    // batch of thousands of pairs asks for one size again and again.
-    static const std::vector<AffineMaps> all = [] {
-        std::vector<AffineMaps> maps;
-        maps.reserve(LargestSize + 1);
-        for (std::size_t n = 0; n <= LargestSize; ++n)
-            maps.push_back(AffineMaps(std::max(n, SmallestSize)));
-        return maps;
-    }();
-    return all[size];
+    // Each size made at its first call, once for the whole run: a batch of
+    // thousands of pairs asks for one size again and again, and all sizes
+    // together would be 3.5 MB of offsets.
+    static std::array<std::once_flag, LargestSize + 1> made;
+    static std::array<std::optional<AffineMaps>, LargestSize + 1> maps;
+    std::call_once(made[size], [size] { maps[size].emplace(AffineMaps(size)); });
+    return *maps[size];
 }

@@ -24,18 +24,26 @@ std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
 }
 
 // The known positions of each value in a key, in position order: those of
-// value v are positions[first[v]] to positions[first[v + 1] - 1].
+// value v are positions[first[v]] up to, not including, positions[first[v + 1]],
+// none where first[v + 1] is not above first[v].
 struct PositionsByValue {
     PositionsByValue(const std::array<std::uint8_t, KeyLength>& values, std::size_t size,
                      const std::bitset<KeyLength>& known)
     {
+        // Only the values up to the highest known one are summed: a key of
+        // letters or of a small size holds few of the 256, and a pair of
+        // them costs little more than this. Past it, first[] stays 0, which
+        // gives every higher value no position.
+        std::size_t end = 0;
         for (std::size_t j = 0; j < size; ++j)
-            if (known[j])
+            if (known[j]) {
                 ++first[values[j] + 1u];
-        for (std::size_t v = 0; v < 256; ++v)
+                end = std::max<std::size_t>(end, values[j] + 1u);
+            }
+        for (std::size_t v = 0; v < end; ++v)
             first[v + 1] = static_cast<std::uint16_t>(first[v + 1] + first[v]);
         std::array<std::uint16_t, 256> next;
-        std::copy(first.begin(), first.end() - 1, next.begin());
+        std::copy(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(end), next.begin());
         for (std::size_t j = 0; j < size; ++j)
             if (known[j])
                 positions[next[values[j]]++] = static_cast<std::uint8_t>(j);
@@ -132,9 +140,11 @@ void CountVotesOfPairs(const SymbolKey& key1, const SymbolKey& key2, std::span<s
                 if constexpr (WrapsAsByte) {
                     ++row[static_cast<std::uint8_t>(to[p] + back[from[p]])];
                 } else {
-                    std::size_t start = to[p] + back[from[p]];
-                    start -= start >= size ? size : 0;
-                    ++row[start];
+                    // Taken mod size by a mask, not a branch: whether the
+                    // sum wraps is a coin toss that a branch mispredicts
+                    // half the time, several times the cost of a vote.
+                    const std::size_t sum = to[p] + back[from[p]];
+                    ++row[sum - (size & (std::size_t{0} - static_cast<std::size_t>(sum >= size)))];
                 }
             }
         }
