@@ -43,6 +43,9 @@ QByteArray ErrorLine(const QString& name, const QString& message)
 struct LoadedKey {
     std::optional<SymbolKey> key;
     QByteArray error;
+    // What stands as the second key of a pair: the key itself, or its
+    // inverse with --inverse.
+    std::optional<SymbolKey> second = std::nullopt;
 };
 
 // Standard input is read once, before any thread starts, however often "-"
@@ -107,10 +110,11 @@ void ForEach(std::size_t count, unsigned threads, Work&& work)
         thread.join();
 }
 
-// Every key of the command line, read once each on every thread, and with
-// --inverse each but the first inverted, since it is only ever a second key:
-// whether any holds an entry not known decides the formats' columns before
-// the first line is written.
+// Every key of the command line, read once each on every thread, with
+// --inverse each but the first inverted too, since the first is never a
+// second key; one without an inverse is a bad file. Whether any holds an
+// entry not known decides the formats' columns before the first line is
+// written.
 struct LoadedKeys {
     std::vector<LoadedKey> keys;
     bool partial = false;
@@ -123,10 +127,12 @@ LoadedKeys LoadKeys(const Options& options, const KeyReader& reader, unsigned th
     ForEach(loaded.keys.size(), threads, [&](std::size_t i) {
         const QString& name = options.keys[static_cast<qsizetype>(i)];
         LoadedKey& key = loaded.keys[i] = reader.load(name);
-        if (!key.key || !options.inverse || i == 0)
+        if (!key.key || !options.inverse || i == 0) {
+            key.second = key.key;
             return;
+        }
         try {
-            key.key = InverseOfKey(*key.key);
+            key.second = InverseOfKey(*key.key);
         } catch (const Exception& error) {
             key = {std::nullopt, ErrorLine(name, error.Message())};
         }
@@ -237,7 +243,7 @@ void RunAgainstFirst(const Options& options, const LoadedKeys& loaded, unsigned 
                 return;
             }
             PairResult result;
-            pieces[i].out = PairPiece(options, loaded.partial, name1, *first.key, options.keys[k], *second.key, &result);
+            pieces[i].out = PairPiece(options, loaded.partial, name1, *first.key, options.keys[k], *second.second, &result);
             if (!options.report.isEmpty())
                 reported = result;
         });
@@ -265,7 +271,7 @@ void RunAllPairs(const Options& options, const LoadedKeys& loaded, unsigned thre
         ForEach(pairs.size(), threads, [&](std::size_t k) {
             const auto [i, j] = pairs[k];
             compared[k].out = PairPiece(options, loaded.partial, options.keys[static_cast<qsizetype>(i)], *keys[i].key,
-                                        options.keys[static_cast<qsizetype>(j)], *keys[j].key);
+                                        options.keys[static_cast<qsizetype>(j)], *keys[j].second);
         });
         writer.write(compared, pairs.size());
         pairs.clear();

@@ -252,6 +252,24 @@ class Keycmp(unittest.TestCase):
         self.assertEqual(table[0], ["key1", "key2", "count", "known", "row", "start", "step"])
         self.assertEqual([r[3] for r in table[1:]], ["256", str(brute_force(self.keys["k0.txt"], [None] + self.keys["k1.txt"][1:], 256)["known"])])
 
+    def test_every_pair_with_inverses_inverts_all_but_the_first(self):
+        rand = random.Random(11)
+        perms = []
+        for name in ("p1.txt", "p2.txt"):
+            perm = list(range(256))
+            rand.shuffle(perm)
+            perms.append(perm)
+            self.write(name, key_bytes(perm))
+        # The first key is never a second one, so it need not be a permutation.
+        out = self.keycmp("--all", "--inverse", "--format", "json", *self.names("few.txt", "p1.txt", "p2.txt"))
+        self.assertEqual((out.returncode, out.stderr), (0, b""))
+        results = [json.loads(line) for line in out.stdout.splitlines()]
+        pairs = [(self.keys["few.txt"], perms[0]), (self.keys["few.txt"], perms[1]), (perms[0], perms[1])]
+        self.assertEqual(len(results), len(pairs))
+        for result, (key1, key2) in zip(results, pairs):
+            expected = brute_force(key1, inverse(key2), 256)
+            self.assertEqual([result[f] for f in ("count", "row")], [expected["count"], expected["row"]])
+
     def test_keys_that_are_no_solvers_keys(self):
         rand = random.Random(7)
         k = list(range(256))
