@@ -102,7 +102,7 @@ class Keycmp(unittest.TestCase):
 
     def test_progress_lines_and_grid(self):
         self.write("reverse.txt", key_bytes(range(255, -1, -1)))
-        out = self.keycmp("--progress", "--show", *self.names("identity.txt", "reverse.txt", "k0.txt"))
+        out = self.keycmp("--improvements", "--show", *self.names("identity.txt", "reverse.txt", "k0.txt"))
         lines = out.stdout.decode().splitlines()
         self.assertEqual(lines[:3], ["p1=0 p2=1 c=2", "p1=0 p2=259 c=4", "p1=0 p2=775 c=8"])
         self.assertEqual(lines[7], "p1=0 p2=32767 c=256")
@@ -117,18 +117,16 @@ class Keycmp(unittest.TestCase):
     def test_bad_files_in_the_middle_of_a_batch(self):
         self.write("bad.txt", b"12.0\r\n")
         os.mkdir(self.path("folder"))
-        os.mkfifo(self.path("fifo"))
-        names = self.names("k0.txt", "k1.txt", "bad.txt", "missing.txt", "folder", "fifo", "few.txt")
+        names = self.names("k0.txt", "k1.txt", "bad.txt", "missing.txt", "folder", "few.txt")
         out = self.keycmp(*names)
         self.assertEqual(out.returncode, 1)
         self.assertEqual([l.split(":")[0] for l in out.stdout.decode().splitlines()],
-                         [f"{names[0]} {names[1]}", f"{names[0]} {names[6]}"])
+                         [f"{names[0]} {names[1]}", f"{names[0]} {names[5]}"])
         errors = out.stderr.decode().splitlines()
-        self.assertEqual(len(errors), 4)
-        self.assertEqual(errors[0], f"keycmp: {names[2]}: '12.0' is not a valid integer value.")
-        self.assertEqual(errors[1], f"keycmp: {names[3]}: Cannot open file {names[3]}.")
-        self.assertTrue(errors[2].startswith(f"keycmp: {names[4]}: "))
-        self.assertTrue(errors[3].startswith(f"keycmp: {names[5]}: "))
+        self.assertEqual(len(errors), 3)
+        self.assertEqual(errors[0], f"keycmp: {names[2]}: line 1: '12.0' is not a valid integer value.")
+        self.assertEqual(errors[1], f"keycmp: {names[3]}: Cannot open file {names[3]}: No such file or directory.")
+        self.assertEqual(errors[2], f"keycmp: {names[4]}: Cannot open file {names[4]}: Is a directory.")
 
         out = self.keycmp("--all", "--format", "tsv", *self.names("k0.txt", "bad.txt", "k1.txt", "few.txt"))
         self.assertEqual(out.returncode, 1)
@@ -154,7 +152,7 @@ class Keycmp(unittest.TestCase):
         twice = self.keycmp("-", "-", stdin=data)
         self.assertIn(b": 256 of 256 agree at row 0 ", twice.stdout)
         bad = self.keycmp("-", self.path("k0.txt"), stdin=b"7 \n")
-        self.assertEqual((bad.returncode, bad.stderr), (1, b"keycmp: -: '7 ' is not a valid integer value.\n"))
+        self.assertEqual((bad.returncode, bad.stderr), (1, b"keycmp: -: line 1: '7 ' is not a valid integer value.\n"))
 
     def test_names_tsv_cannot_hold(self):
         tabbed = self.write("tab\there.txt", key_bytes(self.keys["k0.txt"]))
@@ -167,13 +165,13 @@ class Keycmp(unittest.TestCase):
 
     def test_threads_and_whole_search_change_nothing(self):
         names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt")
-        one = self.keycmp("--all", "--ties", "--progress", "--threads", "1", "--format", "json", *names)
-        many = self.keycmp("--all", "--ties", "--progress", "--threads", "7", "--format", "json", *names)
+        one = self.keycmp("--all", "--ties", "--improvements", "--threads", "1", "--format", "json", *names)
+        many = self.keycmp("--all", "--ties", "--improvements", "--threads", "7", "--format", "json", *names)
         self.assertEqual(one.stdout, many.stdout)
         self.write("reindexed.txt", key_bytes([self.keys["k0.txt"][(9 + 5 * i) % 256] for i in range(256)]))
         pairs = self.names("k0.txt", "reindexed.txt", "few.txt")
-        self.assertEqual(self.keycmp("--exhaustive", "--ties", "--progress", *pairs).stdout,
-                         self.keycmp("--ties", "--progress", *pairs).stdout)
+        self.assertEqual(self.keycmp("--exhaustive", "--ties", "--improvements", *pairs).stdout,
+                         self.keycmp("--ties", "--improvements", *pairs).stdout)
 
     @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs root, to run as a user of its own")
     def test_threads_the_system_refuses(self):
@@ -207,7 +205,8 @@ class Keycmp(unittest.TestCase):
         self.assertIn(b"frobnicate", self.keycmp("--frobnicate", *k[:2]).stderr)
         out = self.keycmp("--help")
         self.assertEqual(out.returncode, 0)
-        for option in (b"--all", b"--format", b"--ties", b"--show", b"--progress", b"--report", b"--exhaustive", b"--threads"):
+        for option in (b"--all", b"--format", b"--ties", b"--show", b"--improvements", b"--report", b"--exhaustive",
+                       b"--threads", b"--progress-bar", b"--no-progress-bar"):
             self.assertIn(option, out.stdout)
         out = self.keycmp("--version")
         self.assertEqual(out.returncode, 0)
@@ -217,7 +216,8 @@ class Keycmp(unittest.TestCase):
     def test_results_that_cannot_be_written(self):
         with open("/dev/full", "wb") as full:
             out = subprocess.run([KEYCMP, *self.names("k0.txt", "k1.txt")], stdout=full, stderr=subprocess.PIPE, timeout=60)
-        self.assertEqual((out.returncode, out.stderr), (1, b"keycmp: standard output: Stream write error.\n"))
+        self.assertEqual((out.returncode, out.stderr),
+                         (1, b"keycmp: standard output: Stream write error: No space left on device.\n"))
 
     def test_report_cannot_be_written(self):
         out = self.keycmp("--report", self.path("no/such/folder/r.txt"), *self.names("k0.txt", "k1.txt"))

@@ -1,6 +1,5 @@
 #include "ExhaustiveCompare.h"
 
-#include "RowPipeline.h"
 #include "SearchRows.h"
 
 #include <algorithm>
@@ -19,7 +18,7 @@ unsigned PlainCount(const TPermRow& a, const TPermRow& b)
 
 } // namespace
 
-PairResult CompareExhaustive(const TKeyTable& key1, const TKeyTable& key2, bool withTies)
+PairResult CompareExhaustive(const TKeyTable& key1, const TKeyTable& key2, bool withTies, unsigned workers)
 {
     AdviseHugePages(gRows, sizeof gRows);
     AdviseHugePages(gColumns, sizeof gColumns);
@@ -30,7 +29,7 @@ PairResult CompareExhaustive(const TKeyTable& key1, const TKeyTable& key2, bool 
 
     PairResult result;
     {
-        RowPipeline pipeline(scanner);
+        RowPipeline pipeline(scanner, workers);
         SearchRows(
             PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
             [](unsigned) {},
