@@ -21,7 +21,6 @@
 #include "TableSearch.h"
 #include "Timing.h"
 
-#include <QString>
 
 #include <algorithm>
 #include <chrono>
@@ -126,30 +125,6 @@ double WindowSearch(const TKeyTable& key1, const TKeyTable& key2)
     return Seconds(Clock::now() - start);
 }
 
-// A random permutation of the `size` letters from 'A' on (of the bytes from
-// 'A' on, past Z, for larger sizes), written as one line.
-SymbolKey RandomAlphabet(std::mt19937_64& random, std::size_t size)
-{
-    std::string line;
-    for (std::size_t i = 0; i < size; ++i)
-        line += static_cast<char>('A' + i);
-    std::shuffle(line.begin(), line.end(), random);
-    return *ReadSymbolKeyFromLines([&line](std::size_t i) { return i == 0 ? line : std::string(); }, size).key;
-}
-
-// The median time of one pair's result, in microseconds.
-template <class Compare>
-double PairMicroseconds(int runs, Compare&& compare)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        const auto start = Clock::now();
-        (void)compare();
-        times.push_back(Seconds(Clock::now() - start));
-    }
-    return Median(times) * 1e6;
-}
-
 void WriteKey(const std::filesystem::path& path, const TKeyTable& key)
 {
     std::ofstream file(path, std::ios::binary);
@@ -227,7 +202,7 @@ int main(int argc, char** argv)
     std::printf("  keycmp KEY1 KEY2                         %8.1f ms   peak %.1f MiB\n", one.seconds * 1e3, MiB(one.peakKiB));
     // The whole search and the window's take turns, on the same two keys,
     // so that their ratio is taken under the same load.
-    const TKeyTable key1 = ReadKeyFile(QString::fromStdString(names[0])), key2 = ReadKeyFile(QString::fromStdString(names[1]));
+    const TKeyTable key1 = ReadKeyFile(names[0]), key2 = ReadKeyFile(names[1]);
     std::vector<double> exhaustive, window;
     long exhaustivePeak = 0;
     for (int r = 0; r < std::max(3, runs / 2); ++r) {
@@ -261,11 +236,11 @@ int main(int argc, char** argv)
     std::vector<TKeyTable> keys;
     auto start = Clock::now();
     for (int k = 0; k < n; ++k)
-        keys.push_back(ReadKeyFile(QString::fromStdString(names[static_cast<std::size_t>(k)])));
+        keys.push_back(ReadKeyFile(names[static_cast<std::size_t>(k)]));
     const double reading = Seconds(Clock::now() - start);
     Options tsv;
     tsv.format = Options::Tsv;
-    const QString name1 = QStringLiteral("a.txt"), name2 = QStringLiteral("b.txt");
+    const std::string name1 = "a.txt", name2 = "b.txt";
     const SymbolKey shown1 = SymbolKeyOf(keys[0]), shown2 = SymbolKeyOf(keys[1]);
     double counting = 0, formatting = 0;
     std::size_t bytes = 0;
@@ -286,8 +261,9 @@ int main(int argc, char** argv)
     std::printf("  formatting TSV           %8.3f s   (%.2f us a pair, %zu bytes)\n", formatting * scale,
                 formatting / sampled * 1e6, bytes);
 
-    // Keys of 256 with entries not known take the votes whatever their
-    // values; whole ones the cheaper way, as the window's counts.
+    // Keys of 256 with entries not known, counted as two whole keys whose
+    // unknown entries hold values the other key never knows, against the
+    // same keys whole.
     std::printf("\n== keys of 256 with 16 entries not known beside whole ones, one thread, median of %d, microseconds\n", 10 * runs);
     std::printf("  %-34s %9s %9s %9s\n", "keys", "whole", "partial", "partial/whole");
     for (const auto& kind : kinds) {

@@ -1,5 +1,6 @@
 #include "Batch.h"
 
+#include "CommandLine.h"
 #include "Exception.h"
 #include "ExhaustiveCompare.h"
 #include "FileSystem.h"
@@ -7,13 +8,14 @@
 #include "ProgressBar.h"
 #include "ResultFormat.h"
 #include "ResultReport.h"
-
-#include <QByteArray>
+#include "StandardStream.h"
+#include "SysUtils.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -29,20 +31,31 @@ std::size_t ChunkPairs(const Options& options)
     return options.exhaustive ? 1 : 4096;
 }
 
-void Write(std::FILE* stream, const QByteArray& bytes)
+// A message line, "keycmp: NAME: MESSAGE.": the window's message, with the
+// line of the file it is about and the system's reason, and nothing of a
+// file's bytes that a terminal would act on.
+std::string ErrorLine(std::string_view name, const Exception& error)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    const ErrorDetail& detail = error.Detail();
+    std::string message;
+    if (detail.line)
+        message = "line " + std::to_string(*detail.line + 1) + ": " + InvalidIntegerText(Shortened(detail.lineText));
+    else
+        message = error.Message().toStdString();
+    if (!detail.reason.empty())
+        message += ": " + detail.reason;
+    return "keycmp: " + ForTerminal(name) + ": " + ForTerminal(WithClosingPeriod(message)) + "\n";
 }
 
-QByteArray ErrorLine(const QString& name, const QString& message)
-{
-    return QStringLiteral("keycmp: %1: %2\n").arg(name, WithClosingPeriod(message)).toUtf8();
-}
+// Standard output failed: the batch stops there.
+struct OutputFailed {
+    std::error_code error;
+};
 
 // A key file read as keycmp reads one, or the line that says why not.
 struct LoadedKey {
     std::optional<SymbolKey> key;
-    QByteArray error;
+    std::string error;
     // What stands as the second key of a pair: the key itself, or its
     // inverse with --inverse.
     std::optional<SymbolKey> second = std::nullopt;
@@ -54,34 +67,38 @@ class KeyReader {
 public:
     explicit KeyReader(const Options& options) : options_(options)
     {
-        if (options.keys.contains(QStringLiteral("-")))
-            standardInput_ = read(QStringLiteral("-"));
+        if (std::find(options.keys.begin(), options.keys.end(), "-") != options.keys.end())
+            standardInput_ = read("-");
     }
 
-    LoadedKey load(const QString& name) const
-    {
-        return name == QLatin1String("-") ? standardInput_ : read(name);
-    }
+    LoadedKey load(const std::string& name) const { return name == "-" ? standardInput_ : read(name); }
 
 private:
-    LoadedKey read(const QString& name) const
+    LoadedKey read(const std::string& name) const
     {
         if (!NameFits(options_, name))
-            return {std::nullopt, ErrorLine(name, QStringLiteral("a name with a tab or a line break does not fit in a TSV "
-                                                                 "field; --format json takes it"))};
+            return {std::nullopt, "keycmp: " + ForTerminal(name)
+                                      + ": a name with a tab or a line break does not fit in a TSV field; --format "
+                                        "json takes it.\n"};
         try {
             // The whole search is the window's, on keys the window reads.
             if (options_.exhaustive)
-                return {SymbolKeyOf(ReadKeyFile(name)), {}};
-            return {ReadSymbolKeyFile(name, options_.size), {}};
+                return {SymbolKeyOf(ReadKeyFile(PathOfArgument(name))), {}};
+            return {ReadSymbolKeyFile(PathOfArgument(name), options_.size), {}};
         } catch (const Exception& error) {
-            return {std::nullopt, ErrorLine(name, error.Message())};
+            return {std::nullopt, ErrorLine(name, error)};
         }
     }
 
     const Options& options_;
     LoadedKey standardInput_;
 };
+
+PairResult Compare(const Options& options, const SymbolKey& key1, const SymbolKey& key2)
+{
+    return options.exhaustive ? CompareExhaustive(*WholeKey(key1), *WholeKey(key2), options.ties, options.threads)
+                              : CompareKeys(key1, key2, options.ties);
+}
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads, the caller's
 // among them. Where the system lets fewer threads start (a limit on a
@@ -123,9 +140,9 @@ struct LoadedKeys {
 LoadedKeys LoadKeys(const Options& options, const KeyReader& reader, unsigned threads)
 {
     LoadedKeys loaded;
-    loaded.keys.resize(static_cast<std::size_t>(options.keys.size()));
+    loaded.keys.resize(options.keys.size());
     ForEach(loaded.keys.size(), threads, [&](std::size_t i) {
-        const QString& name = options.keys[static_cast<qsizetype>(i)];
+        const std::string& name = options.keys[i];
         LoadedKey& key = loaded.keys[i] = reader.load(name);
         if (!key.key || !options.inverse || i == 0) {
             key.second = key.key;
@@ -134,7 +151,7 @@ LoadedKeys LoadKeys(const Options& options, const KeyReader& reader, unsigned th
         try {
             key.second = InverseOfKey(*key.key);
         } catch (const Exception& error) {
-            key = {std::nullopt, ErrorLine(name, error.Message())};
+            key = {std::nullopt, ErrorLine(name, error)};
         }
     });
     for (const LoadedKey& key : loaded.keys)
@@ -142,43 +159,53 @@ LoadedKeys LoadKeys(const Options& options, const KeyReader& reader, unsigned th
     return loaded;
 }
 
-PairResult Compare(const Options& options, const SymbolKey& key1, const SymbolKey& key2)
-{
-    return options.exhaustive ? CompareExhaustive(*WholeKey(key1), *WholeKey(key2), options.ties)
-                              : CompareKeys(key1, key2, options.ties);
-}
-
 // What one pair or one file gives: its lines on standard output and on
 // standard error, written in order once its chunk is done.
 struct Piece {
-    QByteArray out;
-    QByteArray error;
+    std::string out;
+    std::string error;
 };
 
 class Writer {
 public:
-    explicit Writer(std::uint64_t total) : bar_(total) {}
+    Writer(const Options& options, std::uint64_t total)
+        : bar_(total, options.progressBar.value_or(IsTerminal(StandardStream::Error))),
+          // Where results go to a terminal, it may be the bar's: the bar
+          // leaves its line before they come.
+          barSharesOutput_(IsTerminal(StandardStream::Output))
+    {
+    }
 
     void write(const std::vector<Piece>& pieces, std::size_t pairs)
     {
+        std::string out;
         for (const Piece& piece : pieces) {
-            if (!piece.error.isEmpty()) {
-                bar_.wipe();
-                std::fflush(stdout);
-                Write(stderr, piece.error);
-                failed_ = true;
+            if (!piece.error.empty()) {
+                output(out);
+                out.clear();
+                fail(piece.error);
             }
-            Write(stdout, piece.out);
+            out += piece.out;
         }
-        std::fflush(stdout);
+        output(out);
         done_ += pairs;
         bar_.advance(done_);
     }
 
-    void fail(const QByteArray& error)
+    void output(std::string_view bytes)
     {
-        std::fflush(stdout);
-        Write(stderr, error);
+        if (bytes.empty())
+            return;
+        if (barSharesOutput_)
+            bar_.wipe();
+        if (const std::error_code error = WriteAll(StandardStream::Output, bytes))
+            throw OutputFailed{error};
+    }
+
+    void fail(std::string_view error)
+    {
+        bar_.wipe();
+        WriteAll(StandardStream::Error, error);
         failed_ = true;
     }
 
@@ -186,15 +213,16 @@ public:
 
 private:
     ProgressBar bar_;
+    bool barSharesOutput_;
     std::uint64_t done_ = 0;
     bool failed_ = false;
 };
 
-QByteArray PairPiece(const Options& options, bool partial, const QString& name1, const SymbolKey& key1,
-                     const QString& name2, const SymbolKey& key2, PairResult* kept = nullptr)
+std::string PairPiece(const Options& options, bool partial, const std::string& name1, const SymbolKey& key1,
+                      const std::string& name2, const SymbolKey& key2, PairResult* kept = nullptr)
 {
     const PairResult result = Compare(options, key1, key2);
-    const QByteArray text = FormatPair(options, {name1, name2, key1, key2, result, partial});
+    std::string text = FormatPair(options, {name1, name2, key1, key2, result, partial});
     if (kept)
         *kept = result;
     return text;
@@ -204,47 +232,52 @@ void WriteReport(const Options& options, const SymbolKey& key1, const PairResult
 {
     TPermRow best;
     BuildPermRow(key1.values, result.bestP1, best);
-    std::vector<std::string> lines = ResultReportLines(best, result.bestCount);
     // An entry not known stays one, so that the report reads back as the
     // key: with such entries the row is always 0, key 1 itself.
+    std::vector<std::string> lines = ResultReportLines(best, result.bestCount);
     for (std::size_t i = 0; i < KeyLength; ++i)
         if (!key1.known[i])
             lines[i].assign(1, '?');
-    QByteArray bytes;
-    for (const std::string& line : lines)
-        bytes += QByteArray::fromStdString(line) + "\r\n";
+    // The empty line after the last one's break, as the saved view has it.
+    lines.emplace_back();
+    const std::string bytes = ResultFileBytes(lines);
+    const std::string& name = *options.report;
+    if (name == "-") {
+        writer.output(bytes);
+        return;
+    }
     try {
-        WriteFileReplacing(options.report, bytes);
+        WriteFileReplacing(NameOfPath(PathOfArgument(name)), QByteArray::fromStdString(bytes));
     } catch (const Exception& error) {
-        writer.fail(ErrorLine(options.report, error.Message()));
+        writer.fail(ErrorLine(name, error));
     }
 }
 
 // KEY1 against each KEY2 in turn.
 void RunAgainstFirst(const Options& options, const LoadedKeys& loaded, unsigned threads, Writer& writer)
 {
-    const QString& name1 = options.keys.front();
+    const std::string& name1 = options.keys.front();
     const LoadedKey& first = loaded.keys.front();
     if (!first.key) {
         writer.fail(first.error);
         return;
     }
-    const qsizetype others = options.keys.size() - 1;
+    const std::size_t others = options.keys.size() - 1;
     const std::size_t chunk = ChunkPairs(options);
-    for (qsizetype begin = 0; begin < others; begin += static_cast<qsizetype>(chunk)) {
-        const std::size_t count = std::min<std::size_t>(chunk, static_cast<std::size_t>(others - begin));
+    for (std::size_t begin = 0; begin < others; begin += chunk) {
+        const std::size_t count = std::min(chunk, others - begin);
         std::vector<Piece> pieces(count);
         std::optional<PairResult> reported;
         ForEach(count, threads, [&](std::size_t i) {
-            const qsizetype k = begin + 1 + static_cast<qsizetype>(i);
-            const LoadedKey& second = loaded.keys[static_cast<std::size_t>(k)];
+            const LoadedKey& second = loaded.keys[begin + 1 + i];
             if (!second.key) {
                 pieces[i].error = second.error;
                 return;
             }
             PairResult result;
-            pieces[i].out = PairPiece(options, loaded.partial, name1, *first.key, options.keys[k], *second.second, &result);
-            if (!options.report.isEmpty())
+            pieces[i].out = PairPiece(options, loaded.partial, name1, *first.key, options.keys[begin + 1 + i],
+                                      *second.second, &result);
+            if (options.report)
                 reported = result;
         });
         writer.write(pieces, count);
@@ -270,8 +303,8 @@ void RunAllPairs(const Options& options, const LoadedKeys& loaded, unsigned thre
         std::vector<Piece> compared(pairs.size());
         ForEach(pairs.size(), threads, [&](std::size_t k) {
             const auto [i, j] = pairs[k];
-            compared[k].out = PairPiece(options, loaded.partial, options.keys[static_cast<qsizetype>(i)], *keys[i].key,
-                                        options.keys[static_cast<qsizetype>(j)], *keys[j].second);
+            compared[k].out =
+                PairPiece(options, loaded.partial, options.keys[i], *keys[i].key, options.keys[j], *keys[j].second);
         });
         writer.write(compared, pairs.size());
         pairs.clear();
@@ -294,20 +327,23 @@ void RunAllPairs(const Options& options, const LoadedKeys& loaded, unsigned thre
 
 int RunBatch(const Options& options)
 {
-    const std::uint64_t n = static_cast<std::uint64_t>(options.keys.size());
-    Writer writer(options.all ? n * (n - 1) / 2 : n - 1);
-    // The whole search keeps its tables in static storage and spreads over
-    // the processors itself: its pairs go one at a time.
-    const unsigned threads = options.exhaustive ? 1 : options.threads;
-    const LoadedKeys loaded = LoadKeys(options, KeyReader(options), options.threads);
-    Write(stdout, FormatHeader(options, loaded.partial));
-    if (options.all)
-        RunAllPairs(options, loaded, threads, writer);
-    else
-        RunAgainstFirst(options, loaded, threads, writer);
-    // Results that did not all reach their file (a full disk) are no success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        writer.fail(ErrorLine(QStringLiteral("standard output"), QStringLiteral("Stream write error")));
+    const std::uint64_t n = options.keys.size();
+    Writer writer(options, options.all ? n * (n - 1) / 2 : n - 1);
+    try {
+        const LoadedKeys loaded = LoadKeys(options, KeyReader(options), options.threads);
+        writer.output(FormatHeader(options, loaded.partial));
+        // The whole search spreads over the threads itself (its workers)
+        // and keeps its tables in static storage: its pairs go one at a time.
+        const unsigned threads = options.exhaustive ? 1 : options.threads;
+        if (options.all)
+            RunAllPairs(options, loaded, threads, writer);
+        else
+            RunAgainstFirst(options, loaded, threads, writer);
+    } catch (const OutputFailed& failed) {
+        // A reader that has gone wants no more, and no message: as cat and
+        // the other tools of a pipeline end.
+        if (failed.error != std::errc::broken_pipe)
+            writer.fail("keycmp: standard output: Stream write error: " + failed.error.message() + ".\n");
         return 1;
     }
     return writer.failed() ? 1 : 0;

@@ -3,16 +3,17 @@
 #include "Options.h"
 #include "PairResult.h"
 
-#include <QByteArray>
-#include <QString>
+#include <string>
+#include <string_view>
 
 // One pair's result as keycmp prints it, in the format asked for, with the
-// progress lines, the ties and the grid of agreement where asked. Every
-// piece ends with a line break; text is UTF-8.
+// window's progress lines, the ties and the grid of agreement where asked.
+// Every piece ends with a line break. Names are data: their bytes go out as
+// they came in, in text and TSV, and nothing of them is read as a format.
 
 struct PairOutput {
-    const QString& key1Name;
-    const QString& key2Name;
+    std::string_view key1Name;
+    std::string_view key2Name;
     const SymbolKey& key1;
     const SymbolKey& key2;
     const PairResult& result;
@@ -24,8 +25,8 @@ struct PairOutput {
 // give the positions known under the map where a key of the run holds an
 // entry not known or keys have other than 256 entries, and only there, so
 // that runs of whole 256-entry keys read as they always have.
-QByteArray FormatHeader(const Options& options, bool partialRun);
-QByteArray FormatPair(const Options& options, const PairOutput& pair);
+std::string FormatHeader(const Options& options, bool partialRun);
+std::string FormatPair(const Options& options, const PairOutput& pair);
 // Whether a file's name can stand in the format: a TSV field holds no tab
 // and no line break, and nothing in it is escaped.
-bool NameFits(const Options& options, const QString& name);
+bool NameFits(const Options& options, std::string_view name);

@@ -18,7 +18,7 @@ namespace {
 std::string ViewText(const FileText& file, const QString& name)
 {
     if (file.status == FileText::CannotOpen)
-        throw Exception(QStringLiteral("Cannot open file %1").arg(name));
+        throw Exception(QStringLiteral("Cannot open file ") + name, {{}, {}, file.error.message()});
     if (file.status == FileText::TooLarge)
         throw Exception(QStringLiteral("Text exceeds memo capacity"));
     return NormaliseLineBreaks(file.bytes);
@@ -28,7 +28,7 @@ std::string ViewText(const FileText& file, const QString& name)
 
 std::string ReadViewText(const QString& path)
 {
-    return ViewText(ReadTextFile(path, ViewCapacity), path);
+    return ViewText(ReadTextFile(NativePath(path), ViewCapacity), path);
 }
 
 std::string ReadViewTextOfStandardInput()
@@ -48,14 +48,11 @@ std::function<std::string(std::size_t)> ViewLines(const std::string& text, std::
     };
 }
 
-QString Latin1(const std::string& text)
+std::string KeyFileText(const std::filesystem::path& path)
 {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ReadKeyText(const QString& path)
-{
-    return path == QLatin1String("-") ? ReadViewTextOfStandardInput() : ReadViewText(path);
+    if (path == "-")
+        return ReadViewTextOfStandardInput();
+    return ViewText(ReadTextFile(path, ViewCapacity, InputFile::Reading::ToEnd), NameOfPath(path));
 }
 
 } // namespace
@@ -65,25 +62,28 @@ TKeyTable KeyOfViewText(const std::string& text)
     const auto line = ViewLines(text, KeyLength);
     const KeyFromLines read = ReadKeyFromLines(line);
     if (!read.key)
-        throw InvalidIntegerError(Latin1(line(read.firstBadLine)));
+        throw InvalidIntegerError(line(read.firstBadLine), read.firstBadLine);
     return *read.key;
 }
 
-TKeyTable ReadKeyFile(const QString& path)
+TKeyTable ReadKeyFile(const std::filesystem::path& path)
 {
-    return KeyOfViewText(ReadKeyText(path));
+    return KeyOfViewText(KeyFileText(path));
 }
 
-SymbolKey ReadSymbolKeyFile(const QString& path, std::size_t size)
+SymbolKey ReadSymbolKeyFile(const std::filesystem::path& path, std::size_t size)
 {
-    const std::string text = ReadKeyText(path);
+    const std::string text = KeyFileText(path);
     const auto line = ViewLines(text, size);
     const SymbolKeyFromLines read = ReadSymbolKeyFromLines(line, size);
     switch (read.fault) {
     case SymbolKeyFromLines::None: break;
-    case SymbolKeyFromLines::NotAnInteger: throw InvalidIntegerError(Latin1(line(read.badLine)));
+    case SymbolKeyFromLines::NotAnInteger: throw InvalidIntegerError(line(read.badLine), read.badLine);
     case SymbolKeyFromLines::WrongLength:
-        throw Exception(QStringLiteral("'%1' holds %2 symbols, not %3").arg(Latin1(line(0))).arg(line(0).size()).arg(size));
+        throw Exception(QStringLiteral("'%1' holds %2 symbols, not %3")
+                            .arg(QString::fromLatin1(line(0).data(), static_cast<qsizetype>(line(0).size())))
+                            .arg(line(0).size())
+                            .arg(size));
     case SymbolKeyFromLines::NothingKnown: throw Exception(QStringLiteral("No entry of the key is known"));
     }
     return *read.key;
