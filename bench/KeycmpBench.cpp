@@ -125,6 +125,30 @@ double WindowSearch(const TKeyTable& key1, const TKeyTable& key2)
     return Seconds(Clock::now() - start);
 }
 
+// A random permutation of the `size` letters from 'A' on (of the bytes from
+// 'A' on, past Z, for larger sizes), written as one line.
+SymbolKey RandomAlphabet(std::mt19937_64& random, std::size_t size)
+{
+    std::string line;
+    for (std::size_t i = 0; i < size; ++i)
+        line += static_cast<char>('A' + i);
+    std::shuffle(line.begin(), line.end(), random);
+    return *ReadSymbolKeyFromLines([&line](std::size_t i) { return i == 0 ? line : std::string(); }, size).key;
+}
+
+// The median time of one pair's result, in microseconds.
+template <class Compare>
+double PairMicroseconds(int runs, Compare&& compare)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = Clock::now();
+        (void)compare();
+        times.push_back(Seconds(Clock::now() - start));
+    }
+    return Median(times) * 1e6;
+}
+
 void WriteKey(const std::filesystem::path& path, const TKeyTable& key)
 {
     std::ofstream file(path, std::ios::binary);
