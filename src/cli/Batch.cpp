@@ -41,7 +41,7 @@ std::string ErrorLine(std::string_view name, const Exception& error)
     if (detail.line)
         message = "line " + std::to_string(*detail.line + 1) + ": " + InvalidIntegerText(Shortened(detail.lineText));
     else
-        message = error.Message().toStdString();
+        message = error.Message();
     if (!detail.reason.empty())
         message += ": " + detail.reason;
     return "keycmp: " + ForTerminal(name) + ": " + ForTerminal(WithClosingPeriod(message)) + "\n";
@@ -247,7 +247,7 @@ void WriteReport(const Options& options, const SymbolKey& key1, const PairResult
         return;
     }
     try {
-        WriteFileReplacing(NameOfPath(PathOfArgument(name)), QByteArray::fromStdString(bytes));
+        WriteFileReplacing(PathOfArgument(name), bytes);
     } catch (const Exception& error) {
         writer.fail(ErrorLine(name, error));
     }

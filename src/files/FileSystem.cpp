@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "InputFile.h"
 #include "KeyText.h"
+#include "Utf8.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -48,16 +49,32 @@ FileText ReadTextFile(InputFile& file, std::size_t capacity)
     }
 }
 
-std::filesystem::path NativePath(const QString& name)
+std::string MessageNameOfPath(const std::filesystem::path& path)
 {
 #ifdef Q_OS_WIN
-    return std::filesystem::path(name.toStdWString());
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
 #else
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    const std::string& bytes = path.native();
+    std::string name;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Utf8CharacterLength(std::string_view(bytes).substr(i));
+        if (length == 0) {
+            name += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            name.append(bytes, i, length);
+            i += length;
+        }
+    }
+    return name;
 #endif
 }
 
-QString NameOfPath(const std::filesystem::path& path)
+namespace {
+
+// The name Qt's save file takes.
+QString QtName(const std::filesystem::path& path)
 {
 #ifdef Q_OS_WIN
     return QString::fromStdWString(path.native());
@@ -65,8 +82,6 @@ QString NameOfPath(const std::filesystem::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 #endif
 }
-
-namespace {
 
 // A program that opens a freshly written file for a moment, as a virus
 // scanner, the search indexer or a sync client does, keeps Windows from
@@ -79,18 +94,18 @@ constexpr int ReplaceAttempts = 1;
 #endif
 constexpr std::chrono::milliseconds ReplacePause{100};
 
-Exception CannotCreate(const QString& path, const QString& reason)
+Exception CannotCreate(const std::filesystem::path& path, const std::string& reason)
 {
-    return Exception(QStringLiteral("Cannot create file ") + path, {{}, {}, reason.toStdString()});
+    return Exception("Cannot create file " + MessageNameOfPath(path), {{}, {}, reason});
 }
 
 // One write of the whole file beside `path` and its replace of `path`;
 // false when only the replace failed.
-bool WriteAndReplace(const QString& path, const QByteArray& bytes)
+bool WriteAndReplace(const std::filesystem::path& path, const QByteArray& bytes)
 {
     // Unbuffered: with a buffer, a failing final flush is not reported by
     // commit() in this Qt version, and an empty file would replace the old one.
-    QSaveFile file(path);
+    QSaveFile file(QtName(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
 #ifdef Q_OS_UNIX
         // A folder may forbid new files while the file in it may be written
@@ -98,19 +113,19 @@ bool WriteAndReplace(const QString& path, const QByteArray& bytes)
         // can be made beside it, the file is written in place. Qt's own
         // fallback for it (setDirectWriteFallback) truncates the file as it
         // opens it, so a failing write would leave it partly written.
-        switch (WriteInPlace(path, bytes)) {
+        switch (WriteInPlace(QtName(path), bytes)) {
         case InPlaceWrite::Written:
             return true;
         case InPlaceWrite::Failed:
-            throw Exception(QStringLiteral("Stream write error"));
+            throw Exception("Stream write error");
         case InPlaceWrite::NotOpened:
             break;
         }
 #endif
-        throw CannotCreate(path, file.errorString());
+        throw CannotCreate(path, file.errorString().toStdString());
     }
     if (file.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Stream write error"), {{}, {}, file.errorString().toStdString()});
+        throw Exception("Stream write error", {{}, {}, file.errorString().toStdString()});
     if (file.commit())
         return true;
     // The new file could not take the old one's name: on Windows another
@@ -119,26 +134,27 @@ bool WriteAndReplace(const QString& path, const QByteArray& bytes)
     // opening and fails here.
     if (file.error() == QFileDevice::RenameError)
         return false;
-    throw Exception(QStringLiteral("Stream write error"), {{}, {}, file.errorString().toStdString()});
+    throw Exception("Stream write error", {{}, {}, file.errorString().toStdString()});
 }
 
 } // namespace
 
-void WriteFileReplacing(const QString& path, const QByteArray& bytes)
+void WriteFileReplacing(const std::filesystem::path& path, const std::string& text)
 {
+    const QByteArray bytes = QByteArray::fromStdString(text);
 #ifdef Q_OS_UNIX
     // Before a byte is written, beside the file or in place: past the limit
     // the write would end the program instead of failing.
     if (!FitsFileSizeLimit(bytes.size()))
-        throw Exception(QStringLiteral("Stream write error"), {{}, {}, "File too large"});
-    const SpecialFileWrite through = WriteThroughSpecialFile(path, bytes);
+        throw Exception("Stream write error", {{}, {}, "File too large"});
+    const SpecialFileWrite through = WriteThroughSpecialFile(QtName(path), bytes);
     switch (through.status) {
     case SpecialFileWrite::Written:
         return;
     case SpecialFileWrite::NotOpened:
-        throw CannotCreate(path, QString::fromStdString(through.error.message()));
+        throw CannotCreate(path, through.error.message());
     case SpecialFileWrite::Failed:
-        throw Exception(QStringLiteral("Stream write error"), {{}, {}, through.error.message()});
+        throw Exception("Stream write error", {{}, {}, through.error.message()});
     case SpecialFileWrite::NoSpecialFile:
         break;
     }

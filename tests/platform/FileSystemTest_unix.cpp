@@ -1,5 +1,6 @@
 // Reading key files where POSIX permissions decide who may read them.
 #include "FileSystem.h"
+#include "NativePath.h"
 
 #include <gtest/gtest.h>
 
