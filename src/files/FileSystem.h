@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // Reads a file for a text view: its text (TextOfFile), whose end at a NUL
@@ -42,4 +43,4 @@ std::string MessageNameOfPath(const std::filesystem::path& path);
 // /dev/null, /dev/full) is written through, where it stands, and never
 // replaced by a regular file. Raises "Cannot create file <path>" or "Stream
 // write error", with the system's reason where it gives one.
-void WriteFileReplacing(const std::filesystem::path& path, const std::string& bytes);
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
