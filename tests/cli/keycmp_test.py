@@ -12,6 +12,7 @@ import os
 import random
 import re
 import select
+import shutil
 import signal
 import stat
 import subprocess
@@ -115,6 +116,15 @@ class Keycmp(unittest.TestCase):
 
     def names(self, *names):
         return [self.path(n) for n in names]
+
+    @unittest.skipUnless(sys.platform.startswith("linux") and shutil.which("ldd"), "needs ldd")
+    def test_loads_neither_qt_nor_highway(self):
+        # Every call of keycmp in a shell loop pays the loading of each
+        # library it links: Qt Core, with ICU, glib and pcre2, and Highway's
+        # library cost most of a start, and keycmp needs none of them.
+        libraries = subprocess.run(["ldd", KEYCMP], capture_output=True, check=True).stdout
+        for name in (b"libQt6", b"libhwy", b"libicu", b"libglib", b"libpcre2"):
+            self.assertNotIn(name, libraries)
 
     def test_formats_read_back_alike_and_hold_the_maps(self):
         # A name is data, never a format: "%1" once took the count's place.
