@@ -137,11 +137,17 @@ struct LoadedKeys {
     bool partial = false;
 };
 
+// A thread's start, its stack and their unmapping at its end cost more
+// than reading a few small key files: a thread reads this many at least,
+// so that one pair, the commonest call in a shell loop, starts none.
+constexpr std::size_t KeysPerThread = 16;
+
 LoadedKeys LoadKeys(const Options& options, const KeyReader& reader, unsigned threads)
 {
     LoadedKeys loaded;
     loaded.keys.resize(options.keys.size());
-    ForEach(loaded.keys.size(), threads, [&](std::size_t i) {
+    const std::size_t readers = (loaded.keys.size() + KeysPerThread - 1) / KeysPerThread;
+    ForEach(loaded.keys.size(), static_cast<unsigned>(std::min<std::size_t>(threads, readers)), [&](std::size_t i) {
         const std::string& name = options.keys[i];
         LoadedKey& key = loaded.keys[i] = reader.load(name);
         if (!key.key || !options.inverse || i == 0) {

@@ -122,7 +122,9 @@ class Keycmp(unittest.TestCase):
         # Every call of keycmp in a shell loop pays the loading of each
         # library it links: Qt Core, with ICU, glib and pcre2, and Highway's
         # library cost most of a start, and keycmp needs none of them.
-        libraries = subprocess.run(["ldd", KEYCMP], capture_output=True, check=True).stdout
+        # A keycmp linked statically loads none at all ("not a dynamic
+        # executable").
+        libraries = subprocess.run(["ldd", KEYCMP], capture_output=True).stdout
         for name in (b"libQt6", b"libhwy", b"libicu", b"libglib", b"libpcre2"):
             self.assertNotIn(name, libraries)
 
