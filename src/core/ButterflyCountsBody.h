@@ -36,9 +36,10 @@
 // histogram rotated by any amount is read a vector at a time, either as one
 // unaligned read (the slot keeps a copy of its first vector after its 256
 // lanes for the reads that wrap) or, with BUTTERFLY_ROTATES_BY_PERMUTE, as a
-// permute of two aligned vectors. On one core of an AMD Zen 5 (AVX-512),
-// fusing the levels halved the time, and the permutes took a further third
-// off the AVX-512 path (keycmp_bench).
+// permute of two aligned vectors. On one core of an AMD EPYC (Zen 5), the
+// fused passes, reading a rotation and its half turn as the same vectors,
+// took the AVX-512 path from about 2.5 to 1.7 us a pair against a level a
+// pass.
 //
 // A class at level 1 or above holds at most 128 positions, so its counts fit
 // a byte. Level 0's 256 positions fit too except for a full agreement, which
@@ -47,6 +48,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if BUTTERFLY_ROTATES_BY_PERMUTE
+#include <immintrin.h>
+#endif
 
 namespace keycore_butterfly {
 namespace BUTTERFLY_NAMESPACE {
@@ -75,8 +79,8 @@ struct alignas(64) Slot {
 
 #if BUTTERFLY_ROTATES_BY_PERMUTE
 // A slot's histogram rotated by some lanes, read a vector at a time as a
-// permute of two whole vectors of it (vpermt2b where the path has AVX-512
-// VBMI), which costs fewer reads than a read across two cache lines.
+// permute of two whole vectors of it (AVX-512 VBMI's vpermt2b), which costs
+// fewer reads than a read across two cache lines.
 struct Rotated {
     const std::uint8_t* lanes;
     unsigned first, within;
@@ -93,7 +97,8 @@ struct Rotated {
         Bytes index;
         for (unsigned lane = 0; lane < VectorBytes; ++lane)
             index[lane] = static_cast<std::uint8_t>(lane + within);
-        return __builtin_shuffle(Load(lanes + at), Load(lanes + ((at + VectorBytes) & (Lanes - 1))), index);
+        return (Bytes)_mm512_permutex2var_epi8((__m512i)Load(lanes + at), (__m512i)index,
+                                               (__m512i)Load(lanes + ((at + VectorBytes) & (Lanes - 1))));
     }
 };
 
