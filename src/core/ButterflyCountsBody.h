@@ -48,6 +48,9 @@
 
 #include <cstdint>
 #include <cstring>
+#ifndef BUTTERFLY_ROTATES_BY_PERMUTE
+#define BUTTERFLY_ROTATES_BY_PERMUTE 0
+#endif
 #if BUTTERFLY_ROTATES_BY_PERMUTE
 #include <immintrin.h>
 #endif
@@ -64,8 +67,12 @@ constexpr unsigned Slots = 128;
 typedef std::uint8_t Bytes __attribute__((vector_size(VectorBytes)));
 typedef std::uint16_t Words __attribute__((vector_size(VectorBytes)));
 
+// Where rotations are read as unaligned vectors, a slot keeps a copy of its
+// first vector after its 256 lanes for the reads that wrap.
+constexpr unsigned WrapBytes = BUTTERFLY_ROTATES_BY_PERMUTE ? 0 : VectorBytes;
+
 struct alignas(64) Slot {
-    std::uint8_t lanes[Lanes + VectorBytes];
+    std::uint8_t lanes[Lanes + WrapBytes];
 };
 
 [[gnu::always_inline]] inline Bytes Load(const std::uint8_t* from)
@@ -253,10 +260,10 @@ bool MayAgreeFully(const std::uint8_t* key1, const std::uint8_t* key2)
 
 void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts)
 {
-    // The second set of slots starts 2240 bytes past a multiple of 4096 from
-    // the first, so that a store to one slot and a read of the same slot of
-    // the other set do not look alike to the processor's memory
-    // disambiguation, which compares an address's low 12 bits first.
+    // The second set of slots starts 7 slots past the first's end, no
+    // multiple of 4096 bytes from it, so that a store to one slot and a read
+    // of the same slot of the other set do not look alike to the processor's
+    // memory disambiguation, which compares an address's low 12 bits first.
     Slot slots[2 * Slots + 7];
     Slot *const first = slots, *const second = slots + Slots + 7;
     FirstLevels(key1, key2, first);
