@@ -169,10 +169,10 @@ PairResult CountAndResult(const TKeyTable& key1, const TKeyTable& key2, CountMet
     return ResultFromMapCounts(counts, false);
 }
 
-// Every pair of the keys on `threads` threads, each pair's way chosen by
-// `choose`: the wall time.
-template <class Choose>
-double AllPairsInProcess(const std::vector<TKeyTable>& keys, unsigned threads, Choose choose)
+// Every pair of the keys on `threads` threads, each pair's counts and result
+// by `compare`: the wall time.
+template <class Compare>
+double AllPairsInProcess(const std::vector<TKeyTable>& keys, unsigned threads, Compare compare)
 {
     std::atomic<std::size_t> next{0};
     std::atomic<unsigned> checksum{0};
@@ -181,7 +181,7 @@ double AllPairsInProcess(const std::vector<TKeyTable>& keys, unsigned threads, C
         unsigned sum = 0;
         for (std::size_t i; (i = next.fetch_add(1)) < keys.size();)
             for (std::size_t j = i + 1; j < keys.size(); ++j)
-                sum += CountAndResult(keys[i], keys[j], choose(keys[i], keys[j])).bestCount;
+                sum += compare(keys[i], keys[j]).bestCount;
         checksum += sum;
     };
     std::vector<std::thread> pool;
@@ -378,14 +378,26 @@ int main(int argc, char** argv)
     // takes (one for each CPU the process may use, up to 16), the way chosen
     // now and before by turns.
     const unsigned cpus = RowPipeline::DefaultWorkers();
+    const std::vector<ButterflyPath> paths = AvailableButterflyPaths();
     std::vector<double> now, before;
+    std::vector<std::vector<double>> byPath(paths.size());
     for (int r = 0; r < 3; ++r) {
-        now.push_back(AllPairsInProcess(keys, cpus, CheaperCountMethod));
-        before.push_back(AllPairsInProcess(keys, cpus, MethodBefore));
+        now.push_back(AllPairsInProcess(keys, cpus, [](const TKeyTable& a, const TKeyTable& b) { return ComparePair(a, b, false); }));
+        before.push_back(AllPairsInProcess(
+            keys, cpus, [](const TKeyTable& a, const TKeyTable& b) { return CountAndResult(a, b, MethodBefore(a, b)); }));
+        for (std::size_t p = 0; p < paths.size(); ++p)
+            byPath[p].push_back(AllPairsInProcess(keys, cpus, [path = paths[p]](const TKeyTable& a, const TKeyTable& b) {
+                MapCounts counts;
+                CountByButterflies(a, b, path, counts);
+                return ResultFromMapCounts(counts, false);
+            }));
     }
     std::printf("\n== every pair of 1000 keys, in-process on %u threads, as keycmp runs it, median of 3\n", cpus);
     std::printf("  counts and result, chosen now    %8.3f s   (%.2f us a pair)\n", Median(now), Median(now) / 499500 * 1e6);
     std::printf("  counts and result, as before     %8.3f s   before / now x%.1f\n", Median(before), Median(before) / Median(now));
+    for (std::size_t p = 0; p < paths.size(); ++p)
+        std::printf("  butterflies by %-8s for all   %8.3f s   before / this x%.1f\n", ButterflyPathName(paths[p]),
+                    Median(byPath[p]), Median(before) / Median(byPath[p]));
     std::printf("  load average at the end  %.1f\n", LoadAverage());
     std::filesystem::remove_all(folder);
     return 0;
