@@ -290,10 +290,20 @@ int main(int argc, char** argv)
         std::printf("  %-12s %-7s x%.1f\n", MethodName(chosen), MethodName(before),
                     (before == CountMethod::Votes ? votes : sweep) / chosenTime);
     }
-    if (hz > 0)
-        for (const auto& [path, microseconds] : randomPairByPath)
-            std::printf("  random bytes by %-8s %6.0f cycles a pair (%.2f us at %.2f GHz)\n", ButterflyPathName(path),
-                        microseconds * 1e-6 * hz, microseconds, hz / 1e9);
+    // Where a random pair's time goes: the counts alone, by each path, and
+    // the result taken from them (ResultFromMapCounts, the same for every
+    // way of counting).
+    if (hz > 0) {
+        const Kind& pair = kinds.front();
+        MapCounts counts;
+        for (const auto& [path, microseconds] : randomPairByPath) {
+            const double alone = medianMicroseconds([&] { CountByButterflies(pair.key1, pair.key2, path, counts); });
+            std::printf("  random bytes by %-8s %6.0f cycles a pair (%.2f us at %.2f GHz), the counts alone %6.0f cycles\n",
+                        ButterflyPathName(path), microseconds * 1e-6 * hz, microseconds, hz / 1e9, alone * 1e-6 * hz);
+        }
+        const double result = medianMicroseconds([&] { (void)ResultFromMapCounts(counts, false); });
+        std::printf("  the result from the counts alone %6.0f cycles (%.2f us)\n", result * 1e-6 * hz, result);
+    }
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("keycmp-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
