@@ -359,21 +359,26 @@ int main(int argc, char** argv)
     Options tsv;
     tsv.format = Options::Tsv;
     const QString name1 = QStringLiteral("a.txt"), name2 = QStringLiteral("b.txt");
-    double counting = 0, countingBefore = 0, formatting = 0;
+    double counting = 0, formatting = 0;
     std::size_t bytes = 0;
     for (int i = 0; i < 100; ++i)
         for (int j = i + 1; j < n; ++j) {
-            const TKeyTable &first = keys[static_cast<std::size_t>(i)], &second = keys[static_cast<std::size_t>(j)];
             start = Clock::now();
-            const PairResult result = ComparePair(first, second, false);
+            const PairResult result = ComparePair(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(j)], false);
             const auto counted = Clock::now();
             bytes += static_cast<std::size_t>(FormatPair(tsv, {name1, name2, keys[0], keys[1], result}).size());
-            const auto formatted = Clock::now();
-            (void)CountAndResult(first, second, MethodBefore(first, second));
             counting += Seconds(counted - start);
-            formatting += Seconds(formatted - counted);
-            countingBefore += Seconds(Clock::now() - formatted);
+            formatting += Seconds(Clock::now() - counted);
         }
+    // The way chosen before, over the same pairs in a loop of its own, so
+    // that neither way finds the other's data in the caches.
+    start = Clock::now();
+    for (int i = 0; i < 100; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const TKeyTable &first = keys[static_cast<std::size_t>(i)], &second = keys[static_cast<std::size_t>(j)];
+            (void)CountAndResult(first, second, MethodBefore(first, second));
+        }
+    const double countingBefore = Seconds(Clock::now() - start);
     const double sampled = 100 * (2.0 * n - 101) / 2;
     const double scale = n * (n - 1) / 2.0 / sampled;
     std::printf("  reading the 1000 files   %8.3f s\n", reading);
