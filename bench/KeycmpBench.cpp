@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -136,11 +137,18 @@ double WindowSearch(const TKeyTable& key1, const TKeyTable& key2)
     return Seconds(Clock::now() - start);
 }
 
+// The pairs of positions that hold equal values, from the values'
+// multiplicities, as keycmp counts them to choose.
 std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
 {
+    std::array<std::size_t, 256> multiplicity1{}, multiplicity2{};
+    for (std::size_t i = 0; i < KeyLength; ++i) {
+        ++multiplicity1[key1[i]];
+        ++multiplicity2[key2[i]];
+    }
     std::size_t pairs = 0;
-    for (const std::uint8_t a : key1)
-        pairs += static_cast<std::size_t>(std::count(key2.begin(), key2.end(), a));
+    for (std::size_t v = 0; v < 256; ++v)
+        pairs += multiplicity1[v] * multiplicity2[v];
     return pairs;
 }
 
