@@ -27,7 +27,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -135,21 +134,6 @@ double WindowSearch(const TKeyTable& key1, const TKeyTable& key2)
         PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
         [](unsigned) {}, [](unsigned, RowRecord) {});
     return Seconds(Clock::now() - start);
-}
-
-// The pairs of positions that hold equal values, from the values'
-// multiplicities, as keycmp counts them to choose.
-std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
-{
-    std::array<std::size_t, 256> multiplicity1{}, multiplicity2{};
-    for (std::size_t i = 0; i < KeyLength; ++i) {
-        ++multiplicity1[key1[i]];
-        ++multiplicity2[key2[i]];
-    }
-    std::size_t pairs = 0;
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs += multiplicity1[v] * multiplicity2[v];
-    return pairs;
 }
 
 // The way keycmp chose before the butterflies: the votes up to 2048 pairs of

@@ -9,20 +9,6 @@ namespace {
 
 constexpr std::size_t StepCount = PermRowCount / KeyLength;
 
-// How many pairs of positions hold equal values, the votes' number.
-std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
-{
-    std::array<std::size_t, 256> histogram1{}, histogram2{};
-    for (std::size_t i = 0; i < KeyLength; ++i) {
-        ++histogram1[key1[i]];
-        ++histogram2[key2[i]];
-    }
-    std::size_t pairs = 0;
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs += histogram1[v] * histogram2[v];
-    return pairs;
-}
-
 void CountByVotes(const TKeyTable& key1, const TKeyTable& key2, MapCounts& counts)
 {
     // The positions of each value in key 2.
@@ -96,6 +82,19 @@ void CountBySweep(const TKeyTable& key1, const TKeyTable& key2, MapCounts& count
 }
 
 } // namespace
+
+std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
+{
+    std::array<std::size_t, 256> histogram1{}, histogram2{};
+    for (std::size_t i = 0; i < KeyLength; ++i) {
+        ++histogram1[key1[i]];
+        ++histogram2[key2[i]];
+    }
+    std::size_t pairs = 0;
+    for (std::size_t v = 0; v < 256; ++v)
+        pairs += histogram1[v] * histogram2[v];
+    return pairs;
+}
 
 CountMethod CheaperCountMethod(const TKeyTable& key1, const TKeyTable& key2)
 {

@@ -4,6 +4,7 @@
 #include "PermTable.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // For two keys, the count of every row of the second key's permutation
@@ -25,6 +26,10 @@ using MapCounts = std::array<std::uint16_t, PermRowCount>;
 //   about 230 k byte additions whatever the keys, on the widest vectors the
 //   processor has (ButterflyCounts.h).
 enum class CountMethod : std::uint8_t { Votes, Sweep, Butterflies };
+
+// How many pairs of positions hold equal values: the votes' number, by
+// which the cheaper way is chosen.
+std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2);
 
 // The cheaper way for these keys, from how many pairs of positions hold
 // equal values.
