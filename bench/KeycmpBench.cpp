@@ -289,9 +289,18 @@ int main(int argc, char** argv)
         const Kind& pair = kinds.front();
         MapCounts counts;
         for (const auto& [path, microseconds] : randomPairByPath) {
-            const double alone = medianMicroseconds([&] { CountByButterflies(pair.key1, pair.key2, path, counts); });
-            std::printf("  random bytes by %-8s %6.0f cycles a pair (%.2f us at %.2f GHz), the counts alone %6.0f cycles\n",
-                        ButterflyPathName(path), microseconds * 1e-6 * hz, microseconds, hz / 1e9, alone * 1e-6 * hz);
+            // The fastest call too, which the machine's other work can only
+            // slow: a floor beside the median.
+            std::vector<double> alone;
+            for (int r = 0; r < 100 * runs; ++r) {
+                const auto start = Clock::now();
+                CountByButterflies(pair.key1, pair.key2, path, counts);
+                alone.push_back(Seconds(Clock::now() - start));
+            }
+            std::printf("  random bytes by %-8s %6.0f cycles a pair (%.2f us at %.2f GHz); the counts alone %6.0f cycles, "
+                        "fastest of %d %6.0f\n",
+                        ButterflyPathName(path), microseconds * 1e-6 * hz, microseconds, hz / 1e9, Median(alone) * hz,
+                        100 * runs, *std::min_element(alone.begin(), alone.end()) * hz);
         }
         const double result = medianMicroseconds([&] { (void)ResultFromMapCounts(counts, false); });
         std::printf("  the result from the counts alone %6.0f cycles (%.2f us)\n", result * 1e-6 * hz, result);
