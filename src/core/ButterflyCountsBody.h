@@ -151,7 +151,7 @@ constexpr ReversedBytes Reversed7;
 // Level 6, straight from the compares: residue r below 64 holds positions
 // r, r + 64, r + 128 and r + 192, which the steps 1 and 3 (mod 4) send 64,
 // 128 and 192 lanes on, and 192, 128 and 64 (slots r and r + 64).
-void FirstLevels(const std::uint8_t* key1, const std::uint8_t* key2, Slot* __restrict out)
+[[gnu::noinline]] void FirstLevels(const std::uint8_t* key1, const std::uint8_t* key2, Slot* __restrict out)
 {
     constexpr unsigned Quarter = Lanes / 4;
     for (unsigned r = 0; r < Quarter; ++r) {
@@ -199,7 +199,7 @@ template <class Emit>
         }
 }
 
-void MiddleLevels(unsigned level, const Slot* __restrict in, Slot* __restrict out)
+[[gnu::noinline]] void MiddleLevels(unsigned level, const Slot* __restrict in, Slot* __restrict out)
 {
     TwoLevels(level, in, [out](unsigned slot, unsigned j, const Bytes& v) { StoreVector(out[slot], j, v); });
 }
@@ -228,7 +228,7 @@ template <unsigned First, unsigned... Index>
 // be, a lane of 0 is 256 where position 0 agrees (`agrees`: 1 where
 // key2[start] is key1[0]); compares stay on bytes, which every width has.
 template <bool MayAgreeFully>
-void LastLevels(const std::uint8_t* key1, const std::uint8_t* key2, const Slot* __restrict in, std::uint16_t* __restrict counts)
+[[gnu::noinline]] void LastLevels(const std::uint8_t* key1, const std::uint8_t* key2, const Slot* __restrict in, std::uint16_t* __restrict counts)
 {
     Bytes agrees[Vectors];
     for (unsigned j = 0; j < Vectors; ++j)
@@ -258,6 +258,8 @@ bool MayAgreeFully(const std::uint8_t* key1, const std::uint8_t* key2)
 
 } // namespace
 
+// The passes are functions of their own (noinline above): inlined into one,
+// GCC 12 allocated their registers so that the AVX-512 path took 40 % longer.
 void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts)
 {
     // The second set of slots starts 7 slots past the first's end, no
