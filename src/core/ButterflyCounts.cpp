@@ -6,20 +6,37 @@
 
 namespace {
 
+#if KEYCORE_X86_64_PATHS
+// GCC's own check, which also asks whether the system saves the wider
+// registers; no library needs loading for it. Once, for every thread.
+struct X86Features {
+    bool avx2, avx512;
+    X86Features()
+    {
+        __builtin_cpu_init();
+        avx2 = __builtin_cpu_supports("avx2");
+        avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+            && __builtin_cpu_supports("avx512vbmi");
+    }
+};
+
+const X86Features& Features()
+{
+    static const X86Features features;
+    return features;
+}
+#endif
+
 bool CpuRuns(ButterflyPath path)
 {
     switch (path) {
     case ButterflyPath::Portable:
         return true;
 #if KEYCORE_X86_64_PATHS
-    // GCC's own check, which also asks whether the system saves the wider
-    // registers; no library needs loading for it.
     case ButterflyPath::Avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2");
+        return Features().avx2;
     case ButterflyPath::Avx512:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+        return Features().avx512;
 #else
     case ButterflyPath::Avx2:
     case ButterflyPath::Avx512:
