@@ -259,7 +259,8 @@ bool MayAgreeFully(const std::uint8_t* key1, const std::uint8_t* key2)
 } // namespace
 
 // The passes are functions of their own (noinline above): inlined into one,
-// GCC 12 allocated their registers so that the AVX-512 path took 40 % longer.
+// GCC 12 allocated their registers so that the AVX-512 path took a third
+// longer.
 void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts)
 {
     // The second set of slots starts 7 slots past the first's end, no
