@@ -2,9 +2,11 @@
 // source a path (ButterflyCounts<PATH>.cpp), each compiled with its own
 // instruction-set flags, after it defines BUTTERFLY_NAMESPACE and
 // BUTTERFLY_VECTOR_BYTES. Everything here stays in that path's namespace and
-// uses no inline function of a library header, so that the linker can never
-// hand a caller on a plainer processor a function compiled with wider
-// instructions. No #pragma once: each path includes it once, on purpose.
+// uses no inline function of a library header but the compiler's own
+// intrinsics, which are always inlined and never emitted alone, so that the
+// linker can never hand a caller on a plainer processor a function compiled
+// with wider instructions. No #pragma once: each path includes it once, on
+// purpose.
 //
 // Why it works. The count of the map (start s, odd step t) adds up, over the
 // residue classes of the positions i modulo 2^L, the class's own count. The
