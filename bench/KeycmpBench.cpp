@@ -443,7 +443,8 @@ int main(int argc, char** argv)
     std::printf("\n== keys of 256 with 16 entries not known beside whole ones, one thread, median of %d, microseconds\n", 10 * runs);
     std::printf("  %-34s %9s %9s %9s\n", "keys", "whole", "partial", "partial/whole");
     for (const auto& kind : kinds) {
-        const TKeyTable first = RandomKey(random, kind.alphabet1), second = RandomKey(random, kind.alphabet2);
+        const TKeyTable& first = kind.key1;
+        const TKeyTable& second = kind.key2;
         SymbolKey partial2 = SymbolKeyOf(second);
         for (std::size_t i = 240; i < KeyLength; ++i)
             partial2.known[i] = false;
