@@ -15,17 +15,20 @@ function(keycompare_test_searches)
 endfunction()
 
 # The rows of the first table that a compare's search walks
-# (KEYCOMPARE_SEARCHED_ROWS, read by src/core/kernel/TableSearch.h): all
+# (KEYCOMPARE_SEARCHED_ROWS, read by src/core/kernel/SearchedRows.h): all
 # 32768 of them, unless the build is under the sanitizers. There a whole
-# search of 2^30 pairs takes a minute or more of processor time, and every
-# test that runs one (a pair without a full agreement walks every row) would
-# spend it on rows that take the same code as the first ones. A search of 33
-# blocks of the fast paths' 128 rows runs all of it: one block more than the
-# pipeline's ring holds finished blocks with 16 workers (32 slots), so the
-# window replays rows from reused slots on any machine; every improvement
-# comes in row 0, so the result, the report and the ties are the whole
-# search's, and the walk ends at its last row as it ends at the table's. The
-# program and the tests of every other build search every row, at full speed.
+# search of 2^30 pairs takes ten times the release build's processor time,
+# and every test that runs one (a pair without a full agreement walks every
+# row) would spend it on rows that take the same code as the first ones. A
+# search of 33 blocks of the fast paths' 128 rows runs all of it: one block
+# more than the pipeline's ring holds finished blocks with 16 workers (32
+# slots), so the window replays rows from reused slots on any machine; every
+# improvement comes in row 0, so the result, the report and the ties are the
+# whole search's; and the walk ends at its last row as it ends at the
+# table's. The program and the tests of every other build search every row,
+# at full speed. A test script that counts the rows reads them from its
+# environment.
 if(KEYCOMPARE_SANITIZE)
-    add_compile_definitions(KEYCOMPARE_SEARCHED_ROWS=4224)
+    set(KEYCOMPARE_SEARCHED_ROWS 4224)
+    add_compile_definitions(KEYCOMPARE_SEARCHED_ROWS=${KEYCOMPARE_SEARCHED_ROWS})
 endif()
