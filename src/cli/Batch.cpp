@@ -1,5 +1,6 @@
 #include "Batch.h"
 
+#include "CommandLine.h"
 #include "Exception.h"
 #include "ExhaustiveCompare.h"
 #include "FileSystem.h"
@@ -7,13 +8,14 @@
 #include "ProgressBar.h"
 #include "ResultFormat.h"
 #include "ResultReport.h"
-
-#include <QByteArray>
+#include "StandardStream.h"
+#include "SysUtils.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -29,20 +31,31 @@ std::size_t ChunkPairs(const Options& options)
     return options.exhaustive ? 1 : 4096;
 }
 
-void Write(std::FILE* stream, const QByteArray& bytes)
+// A message line, "keycmp: NAME: MESSAGE.": the window's message, with the
+// line of the file it is about and the system's reason, and nothing of a
+// file's bytes that a terminal would act on.
+std::string ErrorLine(std::string_view name, const Exception& error)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    const ErrorDetail& detail = error.Detail();
+    std::string message;
+    if (detail.line)
+        message = "line " + std::to_string(*detail.line + 1) + ": " + InvalidIntegerText(Shortened(detail.lineText));
+    else
+        message = error.Message().toStdString();
+    if (!detail.reason.empty())
+        message += ": " + detail.reason;
+    return "keycmp: " + ForTerminal(name) + ": " + ForTerminal(WithClosingPeriod(message)) + "\n";
 }
 
-QByteArray ErrorLine(const QString& name, const QString& message)
-{
-    return QStringLiteral("keycmp: %1: %2\n").arg(name, WithClosingPeriod(message)).toUtf8();
-}
+// Standard output failed: the batch stops there.
+struct OutputFailed {
+    std::error_code error;
+};
 
 // A key file read as the window reads one, or the line that says why not.
 struct LoadedKey {
     std::optional<TKeyTable> key;
-    QByteArray error;
+    std::string error;
 };
 
 // Standard input is read once, before any thread starts, however often "-"
@@ -51,25 +64,23 @@ class KeyReader {
 public:
     explicit KeyReader(const Options& options) : options_(options)
     {
-        if (options.keys.contains(QStringLiteral("-")))
-            standardInput_ = read(QStringLiteral("-"));
+        if (std::find(options.keys.begin(), options.keys.end(), "-") != options.keys.end())
+            standardInput_ = read("-");
     }
 
-    LoadedKey load(const QString& name) const
-    {
-        return name == QLatin1String("-") ? standardInput_ : read(name);
-    }
+    LoadedKey load(const std::string& name) const { return name == "-" ? standardInput_ : read(name); }
 
 private:
-    LoadedKey read(const QString& name) const
+    LoadedKey read(const std::string& name) const
     {
         if (!NameFits(options_, name))
-            return {std::nullopt, ErrorLine(name, QStringLiteral("a name with a tab or a line break does not fit in a TSV "
-                                                                 "field; --format json takes it"))};
+            return {std::nullopt, "keycmp: " + ForTerminal(name)
+                                      + ": a name with a tab or a line break does not fit in a TSV field; --format "
+                                        "json takes it.\n"};
         try {
-            return {ReadKeyFile(name), {}};
+            return {ReadKeyFile(PathOfArgument(name)), {}};
         } catch (const Exception& error) {
-            return {std::nullopt, ErrorLine(name, error.Message())};
+            return {std::nullopt, ErrorLine(name, error)};
         }
     }
 
@@ -79,7 +90,8 @@ private:
 
 PairResult Compare(const Options& options, const TKeyTable& key1, const TKeyTable& key2)
 {
-    return options.exhaustive ? CompareExhaustive(key1, key2, options.ties) : ComparePair(key1, key2, options.ties);
+    return options.exhaustive ? CompareExhaustive(key1, key2, options.ties, options.threads)
+                              : ComparePair(key1, key2, options.ties);
 }
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads, the caller's
@@ -112,34 +124,50 @@ void ForEach(std::size_t count, unsigned threads, Work&& work)
 // What one pair or one file gives: its lines on standard output and on
 // standard error, written in order once its chunk is done.
 struct Piece {
-    QByteArray out;
-    QByteArray error;
+    std::string out;
+    std::string error;
 };
 
 class Writer {
 public:
-    explicit Writer(std::uint64_t total) : bar_(total) {}
+    Writer(const Options& options, std::uint64_t total)
+        : bar_(total, options.progressBar.value_or(IsTerminal(StandardStream::Error))),
+          // Where results go to a terminal, it may be the bar's: the bar
+          // leaves its line before they come.
+          barSharesOutput_(IsTerminal(StandardStream::Output))
+    {
+    }
 
     void write(const std::vector<Piece>& pieces, std::size_t pairs)
     {
+        std::string out;
         for (const Piece& piece : pieces) {
-            if (!piece.error.isEmpty()) {
-                bar_.wipe();
-                std::fflush(stdout);
-                Write(stderr, piece.error);
-                failed_ = true;
+            if (!piece.error.empty()) {
+                output(out);
+                out.clear();
+                fail(piece.error);
             }
-            Write(stdout, piece.out);
+            out += piece.out;
         }
-        std::fflush(stdout);
+        output(out);
         done_ += pairs;
         bar_.advance(done_);
     }
 
-    void fail(const QByteArray& error)
+    void output(std::string_view bytes)
     {
-        std::fflush(stdout);
-        Write(stderr, error);
+        if (bytes.empty())
+            return;
+        if (barSharesOutput_)
+            bar_.wipe();
+        if (const std::error_code error = WriteAll(StandardStream::Output, bytes))
+            throw OutputFailed{error};
+    }
+
+    void fail(std::string_view error)
+    {
+        bar_.wipe();
+        WriteAll(StandardStream::Error, error);
         failed_ = true;
     }
 
@@ -147,15 +175,16 @@ public:
 
 private:
     ProgressBar bar_;
+    bool barSharesOutput_;
     std::uint64_t done_ = 0;
     bool failed_ = false;
 };
 
-QByteArray PairPiece(const Options& options, const QString& name1, const TKeyTable& key1, const QString& name2,
-                     const TKeyTable& key2, PairResult* kept = nullptr)
+std::string PairPiece(const Options& options, const std::string& name1, const TKeyTable& key1,
+                      const std::string& name2, const TKeyTable& key2, PairResult* kept = nullptr)
 {
     const PairResult result = Compare(options, key1, key2);
-    const QByteArray text = FormatPair(options, {name1, name2, key1, key2, result});
+    std::string text = FormatPair(options, {name1, name2, key1, key2, result});
     if (kept)
         *kept = result;
     return text;
@@ -165,33 +194,36 @@ void WriteReport(const Options& options, const TKeyTable& key1, const PairResult
 {
     TPermRow best;
     BuildPermRow(key1, result.bestP1, best);
-    QByteArray bytes;
-    for (const std::string& line : ResultReportLines(best, result.bestCount))
-        bytes += QByteArray::fromStdString(line) + "\r\n";
+    const std::string bytes = ResultReportFile(best, result.bestCount);
+    const std::string& name = *options.report;
+    if (name == "-") {
+        writer.output(bytes);
+        return;
+    }
     try {
-        WriteFileReplacing(options.report, bytes);
+        WriteFileReplacing(NameOfPath(PathOfArgument(name)), QByteArray::fromStdString(bytes));
     } catch (const Exception& error) {
-        writer.fail(ErrorLine(options.report, error.Message()));
+        writer.fail(ErrorLine(name, error));
     }
 }
 
 // KEY1 against each KEY2 in turn.
 void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned threads, Writer& writer)
 {
-    const QString& name1 = options.keys.front();
+    const std::string& name1 = options.keys.front();
     const LoadedKey first = reader.load(name1);
     if (!first.key) {
         writer.fail(first.error);
         return;
     }
-    const qsizetype others = options.keys.size() - 1;
+    const std::size_t others = options.keys.size() - 1;
     const std::size_t chunk = ChunkPairs(options);
-    for (qsizetype begin = 0; begin < others; begin += static_cast<qsizetype>(chunk)) {
-        const std::size_t count = std::min<std::size_t>(chunk, static_cast<std::size_t>(others - begin));
+    for (std::size_t begin = 0; begin < others; begin += chunk) {
+        const std::size_t count = std::min(chunk, others - begin);
         std::vector<Piece> pieces(count);
         std::optional<PairResult> reported;
         ForEach(count, threads, [&](std::size_t i) {
-            const QString& name2 = options.keys[begin + 1 + static_cast<qsizetype>(i)];
+            const std::string& name2 = options.keys[begin + 1 + i];
             const LoadedKey second = reader.load(name2);
             if (!second.key) {
                 pieces[i].error = second.error;
@@ -199,7 +231,7 @@ void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned t
             }
             PairResult result;
             pieces[i].out = PairPiece(options, name1, *first.key, name2, *second.key, &result);
-            if (!options.report.isEmpty())
+            if (options.report)
                 reported = result;
         });
         writer.write(pieces, count);
@@ -211,11 +243,11 @@ void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned t
 // Every pair i < j of the keys, in order: each file is read once.
 void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threads, Writer& writer)
 {
-    const std::size_t n = static_cast<std::size_t>(options.keys.size());
+    const std::size_t n = options.keys.size();
     std::vector<std::optional<TKeyTable>> keys(n);
     std::vector<Piece> pieces(n);
     ForEach(n, threads, [&](std::size_t i) {
-        LoadedKey loaded = reader.load(options.keys[static_cast<qsizetype>(i)]);
+        LoadedKey loaded = reader.load(options.keys[i]);
         keys[i] = loaded.key;
         pieces[i].error = std::move(loaded.error);
     });
@@ -228,8 +260,7 @@ void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threa
         std::vector<Piece> compared(pairs.size());
         ForEach(pairs.size(), threads, [&](std::size_t k) {
             const auto [i, j] = pairs[k];
-            compared[k].out = PairPiece(options, options.keys[static_cast<qsizetype>(i)], *keys[i],
-                                        options.keys[static_cast<qsizetype>(j)], *keys[j]);
+            compared[k].out = PairPiece(options, options.keys[i], *keys[i], options.keys[j], *keys[j]);
         });
         writer.write(compared, pairs.size());
         pairs.clear();
@@ -252,20 +283,23 @@ void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threa
 
 int RunBatch(const Options& options)
 {
-    const std::uint64_t n = static_cast<std::uint64_t>(options.keys.size());
-    Writer writer(options.all ? n * (n - 1) / 2 : n - 1);
-    Write(stdout, FormatHeader(options));
-    const KeyReader reader(options);
-    // The whole search keeps its tables in static storage and spreads over
-    // the processors itself: its pairs go one at a time.
-    const unsigned threads = options.exhaustive ? 1 : options.threads;
-    if (options.all)
-        RunAllPairs(options, reader, threads, writer);
-    else
-        RunAgainstFirst(options, reader, threads, writer);
-    // Results that did not all reach their file (a full disk) are no success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        writer.fail(ErrorLine(QStringLiteral("standard output"), QStringLiteral("Stream write error")));
+    const std::uint64_t n = options.keys.size();
+    Writer writer(options, options.all ? n * (n - 1) / 2 : n - 1);
+    try {
+        writer.output(FormatHeader(options));
+        const KeyReader reader(options);
+        // The whole search spreads over the threads itself (its workers)
+        // and keeps its tables in static storage: its pairs go one at a time.
+        const unsigned threads = options.exhaustive ? 1 : options.threads;
+        if (options.all)
+            RunAllPairs(options, reader, threads, writer);
+        else
+            RunAgainstFirst(options, reader, threads, writer);
+    } catch (const OutputFailed& failed) {
+        // A reader that has gone wants no more, and no message: as cat and
+        // the other tools of a pipeline end.
+        if (failed.error != std::errc::broken_pipe)
+            writer.fail("keycmp: standard output: Stream write error: " + failed.error.message() + ".\n");
         return 1;
     }
     return writer.failed() ? 1 : 0;

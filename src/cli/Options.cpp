@@ -1,108 +1,136 @@
 #include "Options.h"
 
-#include "RowPipeline.h"
+#include "UsableCpus.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 
 namespace {
 
-QString UsageError(const QString& message)
+constexpr unsigned MaxThreads = 1024;
+
+std::string UsageError(const std::string& message)
 {
-    return QStringLiteral("keycmp: %1\nTry 'keycmp --help' for more information.\n").arg(message);
+    return "keycmp: " + message + "\nTry 'keycmp --help' for more information.\n";
+}
+
+// Every pair of options that cannot be honoured together, and the counts of
+// keys an option needs: the one home of these rules, each naming the
+// options it is about.
+std::string CombinationError(const Options& options)
+{
+    if (options.report && options.all)
+        return "--report and --all do not go together: --report writes the result list of one pair.";
+    if (options.report && options.report->empty())
+        return "--report needs a file name (- for standard output).";
+    if (options.report && options.keys.size() != 2)
+        return "--report needs exactly two key files.";
+    if (options.format == Options::Tsv && options.show)
+        return "--show and --format tsv do not go together: a TSV field holds no grid.";
+    if (options.format == Options::Tsv && options.improvements)
+        return "--improvements and --format tsv do not go together: a TSV field holds no lines.";
+    if (options.keys.size() < 2)
+        return "two key files or more are needed.";
+    return {};
+}
+
+// What an argument CLI11 could not place is: an option this program does
+// not have, or a file named as one.
+std::string UnexpectedError(const std::vector<std::string>& remaining, const std::string& fallback)
+{
+    for (const std::string& argument : remaining) {
+        if (argument == "--progress")
+            return "--progress is now --improvements (the window's p1=... lines); the bar is --progress-bar.";
+        if (argument.size() > 1 && argument.front() == '-')
+            return "unknown option '" + argument + "': a file whose name begins with - goes after --, or as ./"
+                 + argument + ".";
+    }
+    return fallback;
 }
 
 } // namespace
 
-ParsedOptions ParseOptions(const QStringList& arguments)
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    CLI::App app(
         "Compares key files, read as Key Compare loads them: for each pair, the affine re-indexing\n"
         "(start + i * step) mod 256 of the second key that agrees with the first in the most positions, as\n"
         "Key Compare's compare finds it, with that count, its row and its map.\n"
         "\n"
         "  keycmp KEY1 KEY2 [KEY2...]   KEY1 against each KEY2 in turn\n"
-        "  keycmp --all KEY...          every pair of the keys, each once, in the order given\n"
-        "\n"
-        "A KEY of - is standard input. Exit status: 0 when every pair was compared, 1 when a file could not be\n"
-        "read or is not a key (the others are still compared), 2 for a wrong command line."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and exit."));
-    const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Compare every pair of the keys given."));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("Output format: text (the default), tsv or json (JSON Lines)."),
-                                    QStringLiteral("text|tsv|json"), QStringLiteral("text"));
-    const QCommandLineOption ties(QStringLiteral("ties"), QStringLiteral("Also list every row that reaches the count, in row order."));
-    const QCommandLineOption show(QStringLiteral("show"),
-                                  QStringLiteral("Draw where the keys agree: a 16 x 16 grid of key 1's positions, # where they agree."));
-    const QCommandLineOption progress(QStringLiteral("progress"), QStringLiteral("Also give the progress lines Key Compare shows."));
-    const QCommandLineOption report(QStringLiteral("report"),
-                                    QStringLiteral("Write the result list as Key Compare's \"Save Result Key\" does (two keys only)."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption exhaustive(QStringLiteral("exhaustive"),
-                                        QStringLiteral("Run Key Compare's whole search, every row of both tables, instead of row 0 alone."));
-    const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Compare on N threads (default: one a processor, %1 here).").arg(RowPipeline::DefaultWorkers()),
-                                     QStringLiteral("N"));
-    parser.addOptions({all, format, ties, show, progress, report, exhaustive, threads, help, version});
-    parser.addPositionalArgument(QStringLiteral("KEY"), QStringLiteral("Key files."), QStringLiteral("KEY..."));
+        "  keycmp --all KEY...          every pair of the keys, each once, in the order given\n",
+        "keycmp");
+    app.footer("A KEY of - is standard input; -- ends the options, so that a KEY may begin with -. Exit status: 0\n"
+               "when every pair was compared, 1 when a file could not be read or is not a key (the others are\n"
+               "still compared) or the results could not be written, 2 for a wrong command line.");
+    app.set_help_flag("-h,--help", "Show this help and exit.");
+    bool version = false;
+    app.add_flag("-v,--version", version, "Show the version and exit.");
+
+    Options options;
+    options.threads = UsableCpuCount();
+    app.add_flag("--all", options.all, "Compare every pair of the keys given.");
+    const std::map<std::string, Options::Format> formats{
+        {"text", Options::Text}, {"tsv", Options::Tsv}, {"json", Options::Json}};
+    app.add_option("--format", options.format, "Output format: text (the default), tsv or json (JSON Lines).")
+        ->type_name("text|tsv|json")
+        ->transform(CLI::CheckedTransformer(formats).description(""));
+    app.add_flag("--ties", options.ties, "Also list every row that reaches the count, in row order.");
+    app.add_flag("--show", options.show,
+                 "Draw where the keys agree: a 16 x 16 grid of key 1's positions, # where they agree.");
+    app.add_flag("--improvements", options.improvements,
+                 "Also give the window's progress lines, p1=... p2=... c=...: each pair that beat every pair "
+                 "before it.");
+    std::string report;
+    CLI::Option* const reportOption = app.add_option("--report", report,
+                   "Write the result list as Key Compare's \"Save Result Key\" does (two keys only; - for "
+                   "standard output).")
+        ->type_name("FILE");
+    app.add_flag("--exhaustive", options.exhaustive,
+                 "Run Key Compare's whole search, every row of both tables, instead of row 0 alone.");
+    app.add_option("--threads", options.threads,
+                   "Compare on N threads (default: every CPU this process may use, " + std::to_string(options.threads)
+                       + " here).")
+        ->type_name("N")
+        ->check(CLI::Range(1u, MaxThreads).description(""));
+    bool progressBar = false;
+    CLI::Option* const progressBarOption = app.add_flag("--progress-bar,!--no-progress-bar", progressBar,
+                 "Show the pairs done and the time left on standard error, or not (default: only where standard "
+                 "error is a terminal).");
+    app.add_option("KEY", options.keys, "Key files.")->type_name("");
 
     ParsedOptions parsed;
-    if (!parser.parse(arguments)) {
-        parsed.error = UsageError(parser.errorText());
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        parsed.output = app.help();
+        return parsed;
+    } catch (const CLI::ExtrasError& error) {
+        parsed.error = UsageError(UnexpectedError(app.remaining(), error.what()));
+        parsed.status = 2;
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        parsed.error = UsageError(error.what());
         parsed.status = 2;
         return parsed;
     }
-    if (parser.isSet(help)) {
-        parsed.output = parser.helpText();
+    if (reportOption->count() != 0)
+        options.report = report;
+    if (progressBarOption->count() != 0)
+        options.progressBar = progressBar;
+    if (version) {
+        parsed.output = "keycmp " KEYCOMPARE_VERSION "\n";
         return parsed;
     }
-    if (parser.isSet(version)) {
-        parsed.output = QStringLiteral("keycmp %1\n").arg(QCoreApplication::applicationVersion());
-        return parsed;
-    }
-
-    Options options;
-    options.keys = parser.positionalArguments();
-    options.all = parser.isSet(all);
-    options.ties = parser.isSet(ties);
-    options.show = parser.isSet(show);
-    options.progress = parser.isSet(progress);
-    options.report = parser.value(report);
-    options.exhaustive = parser.isSet(exhaustive);
-    options.threads = RowPipeline::DefaultWorkers();
-
-    QString error;
-    const QString formatName = parser.value(format);
-    if (formatName == QLatin1String("text"))
-        options.format = Options::Text;
-    else if (formatName == QLatin1String("tsv"))
-        options.format = Options::Tsv;
-    else if (formatName == QLatin1String("json"))
-        options.format = Options::Json;
-    else
-        error = QStringLiteral("--format takes text, tsv or json, not '%1'.").arg(formatName);
-    if (parser.isSet(threads)) {
-        bool ok = false;
-        const uint n = parser.value(threads).toUInt(&ok);
-        if (ok && n >= 1 && n <= 1024)
-            options.threads = n;
-        else
-            error = QStringLiteral("--threads takes a number from 1 to 1024, not '%1'.").arg(parser.value(threads));
-    }
-    if (options.keys.size() < 2)
-        error = QStringLiteral("two key files or more are needed.");
-    else if (parser.isSet(report) && (options.keys.size() != 2 || options.report.isEmpty()))
-        error = QStringLiteral("--report needs exactly two key files and a file name.");
-    else if (options.format == Options::Tsv && (options.show || options.progress))
-        error = QStringLiteral("--show and --progress go with --format text or json, not tsv.");
-
-    if (!error.isEmpty()) {
+    if (const std::string error = CombinationError(options); !error.empty()) {
         parsed.error = UsageError(error);
         parsed.status = 2;
         return parsed;
     }
-    parsed.options = options;
+    parsed.options = std::move(options);
     return parsed;
 }
