@@ -52,10 +52,13 @@ struct OutputFailed {
     std::error_code error;
 };
 
-// A key file read as the window reads one, or the line that says why not.
+// A key file read as keycmp reads one, or the line that says why not.
 struct LoadedKey {
-    std::optional<TKeyTable> key;
+    std::optional<SymbolKey> key;
     std::string error;
+    // What stands as the second key of a pair: the key itself, or its
+    // inverse with --inverse.
+    std::optional<SymbolKey> second = std::nullopt;
 };
 
 // Standard input is read once, before any thread starts, however often "-"
@@ -78,7 +81,10 @@ private:
                                       + ": a name with a tab or a line break does not fit in a TSV field; --format "
                                         "json takes it.\n"};
         try {
-            return {ReadKeyFile(PathOfArgument(name)), {}};
+            // The whole search is the window's, on keys the window reads.
+            if (options_.exhaustive)
+                return {SymbolKeyOf(ReadKeyFile(PathOfArgument(name))), {}};
+            return {ReadSymbolKeyFile(PathOfArgument(name), options_.size), {}};
         } catch (const Exception& error) {
             return {std::nullopt, ErrorLine(name, error)};
         }
@@ -88,10 +94,10 @@ private:
     LoadedKey standardInput_;
 };
 
-PairResult Compare(const Options& options, const TKeyTable& key1, const TKeyTable& key2)
+PairResult Compare(const Options& options, const SymbolKey& key1, const SymbolKey& key2)
 {
-    return options.exhaustive ? CompareExhaustive(key1, key2, options.ties, options.threads)
-                              : ComparePair(key1, key2, options.ties);
+    return options.exhaustive ? CompareExhaustive(*WholeKey(key1), *WholeKey(key2), options.ties, options.threads)
+                              : CompareKeys(key1, key2, options.ties);
 }
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads, the caller's
@@ -119,6 +125,38 @@ void ForEach(std::size_t count, unsigned threads, Work&& work)
     run();
     for (std::thread& thread : pool)
         thread.join();
+}
+
+// Every key of the command line, read once each on every thread, with
+// --inverse each but the first inverted too, since the first is never a
+// second key; one without an inverse is a bad file. Whether any holds an
+// entry not known decides the formats' columns before the first line is
+// written.
+struct LoadedKeys {
+    std::vector<LoadedKey> keys;
+    bool partial = false;
+};
+
+LoadedKeys LoadKeys(const Options& options, const KeyReader& reader, unsigned threads)
+{
+    LoadedKeys loaded;
+    loaded.keys.resize(options.keys.size());
+    ForEach(loaded.keys.size(), threads, [&](std::size_t i) {
+        const std::string& name = options.keys[i];
+        LoadedKey& key = loaded.keys[i] = reader.load(name);
+        if (!key.key || !options.inverse || i == 0) {
+            key.second = key.key;
+            return;
+        }
+        try {
+            key.second = InverseOfKey(*key.key);
+        } catch (const Exception& error) {
+            key = {std::nullopt, ErrorLine(name, error)};
+        }
+    });
+    for (const LoadedKey& key : loaded.keys)
+        loaded.partial = loaded.partial || (key.key && !key.key->full());
+    return loaded;
 }
 
 // What one pair or one file gives: its lines on standard output and on
@@ -180,21 +218,29 @@ private:
     bool failed_ = false;
 };
 
-std::string PairPiece(const Options& options, const std::string& name1, const TKeyTable& key1,
-                      const std::string& name2, const TKeyTable& key2, PairResult* kept = nullptr)
+std::string PairPiece(const Options& options, bool partial, const std::string& name1, const SymbolKey& key1,
+                      const std::string& name2, const SymbolKey& key2, PairResult* kept = nullptr)
 {
     const PairResult result = Compare(options, key1, key2);
-    std::string text = FormatPair(options, {name1, name2, key1, key2, result});
+    std::string text = FormatPair(options, {name1, name2, key1, key2, result, partial});
     if (kept)
         *kept = result;
     return text;
 }
 
-void WriteReport(const Options& options, const TKeyTable& key1, const PairResult& result, Writer& writer)
+void WriteReport(const Options& options, const SymbolKey& key1, const PairResult& result, Writer& writer)
 {
     TPermRow best;
-    BuildPermRow(key1, result.bestP1, best);
-    const std::string bytes = ResultReportFile(best, result.bestCount);
+    BuildPermRow(key1.values, result.bestP1, best);
+    // An entry not known stays one, so that the report reads back as the
+    // key: with such entries the row is always 0, key 1 itself.
+    std::vector<std::string> lines = ResultReportLines(best, result.bestCount);
+    for (std::size_t i = 0; i < KeyLength; ++i)
+        if (!key1.known[i])
+            lines[i].assign(1, '?');
+    // The empty line after the last one's break, as the saved view has it.
+    lines.emplace_back();
+    const std::string bytes = ResultFileBytes(lines);
     const std::string& name = *options.report;
     if (name == "-") {
         writer.output(bytes);
@@ -208,10 +254,10 @@ void WriteReport(const Options& options, const TKeyTable& key1, const PairResult
 }
 
 // KEY1 against each KEY2 in turn.
-void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned threads, Writer& writer)
+void RunAgainstFirst(const Options& options, const LoadedKeys& loaded, unsigned threads, Writer& writer)
 {
     const std::string& name1 = options.keys.front();
-    const LoadedKey first = reader.load(name1);
+    const LoadedKey& first = loaded.keys.front();
     if (!first.key) {
         writer.fail(first.error);
         return;
@@ -223,14 +269,14 @@ void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned t
         std::vector<Piece> pieces(count);
         std::optional<PairResult> reported;
         ForEach(count, threads, [&](std::size_t i) {
-            const std::string& name2 = options.keys[begin + 1 + i];
-            const LoadedKey second = reader.load(name2);
+            const LoadedKey& second = loaded.keys[begin + 1 + i];
             if (!second.key) {
                 pieces[i].error = second.error;
                 return;
             }
             PairResult result;
-            pieces[i].out = PairPiece(options, name1, *first.key, name2, *second.key, &result);
+            pieces[i].out = PairPiece(options, loaded.partial, name1, *first.key, options.keys[begin + 1 + i],
+                                      *second.second, &result);
             if (options.report)
                 reported = result;
         });
@@ -240,17 +286,14 @@ void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned t
     }
 }
 
-// Every pair i < j of the keys, in order: each file is read once.
-void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threads, Writer& writer)
+// Every pair i < j of the keys, in order.
+void RunAllPairs(const Options& options, const LoadedKeys& loaded, unsigned threads, Writer& writer)
 {
-    const std::size_t n = options.keys.size();
-    std::vector<std::optional<TKeyTable>> keys(n);
+    const std::vector<LoadedKey>& keys = loaded.keys;
+    const std::size_t n = keys.size();
     std::vector<Piece> pieces(n);
-    ForEach(n, threads, [&](std::size_t i) {
-        LoadedKey loaded = reader.load(options.keys[i]);
-        keys[i] = loaded.key;
-        pieces[i].error = std::move(loaded.error);
-    });
+    for (std::size_t i = 0; i < n; ++i)
+        pieces[i].error = keys[i].error;
     writer.write(pieces, 0);
 
     const std::size_t chunk = ChunkPairs(options);
@@ -260,16 +303,17 @@ void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threa
         std::vector<Piece> compared(pairs.size());
         ForEach(pairs.size(), threads, [&](std::size_t k) {
             const auto [i, j] = pairs[k];
-            compared[k].out = PairPiece(options, options.keys[i], *keys[i], options.keys[j], *keys[j]);
+            compared[k].out =
+                PairPiece(options, loaded.partial, options.keys[i], *keys[i].key, options.keys[j], *keys[j].second);
         });
         writer.write(compared, pairs.size());
         pairs.clear();
     };
     for (std::size_t i = 0; i < n; ++i) {
-        if (!keys[i])
+        if (!keys[i].key)
             continue;
         for (std::size_t j = i + 1; j < n; ++j) {
-            if (!keys[j])
+            if (!keys[j].key)
                 continue;
             pairs.emplace_back(i, j);
             if (pairs.size() == chunk)
@@ -286,15 +330,15 @@ int RunBatch(const Options& options)
     const std::uint64_t n = options.keys.size();
     Writer writer(options, options.all ? n * (n - 1) / 2 : n - 1);
     try {
-        writer.output(FormatHeader(options));
-        const KeyReader reader(options);
+        const LoadedKeys loaded = LoadKeys(options, KeyReader(options), options.threads);
+        writer.output(FormatHeader(options, loaded.partial));
         // The whole search spreads over the threads itself (its workers)
         // and keeps its tables in static storage: its pairs go one at a time.
         const unsigned threads = options.exhaustive ? 1 : options.threads;
         if (options.all)
-            RunAllPairs(options, reader, threads, writer);
+            RunAllPairs(options, loaded, threads, writer);
         else
-            RunAgainstFirst(options, reader, threads, writer);
+            RunAgainstFirst(options, loaded, threads, writer);
     } catch (const OutputFailed& failed) {
         // A reader that has gone wants no more, and no message: as cat and
         // the other tools of a pipeline end.
