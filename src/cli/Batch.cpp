@@ -128,10 +128,17 @@ struct Piece {
     std::string error;
 };
 
+ProgressBar::Showing BarShowing(const Options& options)
+{
+    if (options.progressBar)
+        return *options.progressBar ? ProgressBar::Showing::Always : ProgressBar::Showing::Never;
+    return IsTerminal(StandardStream::Error) ? ProgressBar::Showing::AfterASecond : ProgressBar::Showing::Never;
+}
+
 class Writer {
 public:
     Writer(const Options& options, std::uint64_t total)
-        : bar_(total, options.progressBar.value_or(IsTerminal(StandardStream::Error))),
+        : bar_(total, BarShowing(options)),
           // Where results go to a terminal, it may be the bar's: the bar
           // leaves its line before they come.
           barSharesOutput_(IsTerminal(StandardStream::Output))

@@ -96,8 +96,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
         ->check(CLI::Range(1u, MaxThreads).description(""));
     bool progressBar = false;
     CLI::Option* const progressBarOption = app.add_flag("--progress-bar,!--no-progress-bar", progressBar,
-                 "Show the pairs done and the time left on standard error, or not (default: only where standard "
-                 "error is a terminal).");
+                 "Show the pairs done and the time left on standard error, or not (default: where standard error "
+                 "is a terminal, once a batch has run for a second).");
     app.add_option("KEY", options.keys, "Key files.")->type_name("");
 
     ParsedOptions parsed;

@@ -31,17 +31,17 @@ std::string BarLine(std::uint64_t done, std::uint64_t total, double secondsLeft,
 
 } // namespace
 
-ProgressBar::ProgressBar(std::uint64_t total, bool shown)
-    : total_(total), shown_(shown), start_(Clock::now()), drawn_(start_)
+ProgressBar::ProgressBar(std::uint64_t total, Showing showing)
+    : total_(total), showing_(showing), start_(Clock::now()), drawn_(start_)
 {
 }
 
 void ProgressBar::advance(std::uint64_t done)
 {
-    if (!shown_ || total_ == 0)
+    if (showing_ == Showing::Never || total_ == 0)
         return;
     const Clock::time_point now = Clock::now();
-    if (now - start_ < QuietStart || (!wiping_.empty() && now - drawn_ < Redraw))
+    if ((showing_ == Showing::AfterASecond && now - start_ < QuietStart) || (!wiping_.empty() && now - drawn_ < Redraw))
         return;
     drawn_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();

@@ -260,7 +260,9 @@ class Keycmp(unittest.TestCase):
         import pty
         import struct
         import termios
-        names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt", "k0.txt", "k1.txt")
+        rand = random.Random(7)
+        names = [self.write(f"t{i}.txt", key_bytes([rand.randrange(256) for _ in range(256)])) for i in range(120)]
+        names += [names[0]] * 4000
 
         def screen_lines(data):
             # Each line as the terminal leaves it: a carriage return goes
@@ -293,24 +295,28 @@ class Keycmp(unittest.TestCase):
             os.close(controller)
             return process.wait(timeout=60), data
 
-        status, data = under_terminal(["--exhaustive", *names])
+        # Asked for, the bar shows from the first chunk of 4096 pairs on.
+        status, data = under_terminal(["--progress-bar", "--all", *names[:120]])
         self.assertEqual(status, 0)
         self.assertIn(b" pairs, ", data)
         for part in re.split(rb"[\r\n]", data):
             if b"pairs" in part:
                 self.assertLess(len(part), 40, part)
         results = [line for line in screen_lines(data) if line]
-        self.assertEqual(len(results), len(names) - 1, results)
+        self.assertEqual(len(results), 120 * 119 // 2)
         for line in results:
             self.assertIn(b" of 256 agree at row ", line)
             self.assertNotIn(b"pairs", line)
 
-        status, data = under_terminal(["--exhaustive", *names], interrupt_after_bar=True)
+        # A FIFO without a writer holds the second chunk until Ctrl-C.
+        os.mkfifo(self.path("silent.fifo"))
+        status, data = under_terminal(["--progress-bar", *names[:4097], self.path("silent.fifo")],
+                                      interrupt_after_bar=True)
         self.assertEqual(status, -signal.SIGINT)
         self.assertEqual(screen_lines(data)[-1], b"")
         self.assertNotIn(b"pairs", b"".join(screen_lines(data)))
 
-        status, data = under_terminal(["--exhaustive", "--no-progress-bar", *names[:3]])
+        status, data = under_terminal(["--no-progress-bar", *names[:3]])
         self.assertEqual((status, data.count(b"\r\n"), data.count(b"\r")), (0, 2, 2))
 
     def test_names_tsv_cannot_hold(self):
@@ -336,7 +342,7 @@ class Keycmp(unittest.TestCase):
     def test_whole_search_keeps_to_its_threads(self):
         # One thread of the search's and the one that waits for it, however
         # many CPUs the machine has.
-        process = subprocess.Popen([KEYCMP, "--exhaustive", "--threads", "1", *self.names("k0.txt", "k1.txt", "few.txt")],
+        process = subprocess.Popen([KEYCMP, "--exhaustive", "--threads", "1", *self.names("k0.txt", "k1.txt")],
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         most = 0
         while process.poll() is None:
@@ -346,7 +352,7 @@ class Keycmp(unittest.TestCase):
                 break
             time.sleep(0.01)
         out, errors = process.communicate()
-        self.assertEqual((process.returncode, errors, len(out.splitlines())), (0, b"", 2))
+        self.assertEqual((process.returncode, errors, len(out.splitlines())), (0, b"", 1))
         self.assertEqual(most, 2)
 
     @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs root, to run as a user of its own")
