@@ -178,6 +178,7 @@ public:
         failed_ = true;
     }
 
+    void wipeBar() { bar_.wipe(); }
     bool failed() const { return failed_; }
 
 private:
@@ -207,8 +208,15 @@ void WriteReport(const Options& options, const TKeyTable& key1, const PairResult
         writer.output(bytes);
         return;
     }
+    // The save takes Qt's names, which hold only what the system's encoding
+    // can decode: a name of other bytes would write some other file.
+    const QString path = NameOfPath(PathOfArgument(name));
+    if (NativePath(path) != PathOfArgument(name)) {
+        writer.fail("keycmp: " + ForTerminal(name) + ": a report's name must be text in the system's encoding.\n");
+        return;
+    }
     try {
-        WriteFileReplacing(NameOfPath(PathOfArgument(name)), QByteArray::fromStdString(bytes));
+        WriteFileReplacing(path, QByteArray::fromStdString(bytes));
     } catch (const Exception& error) {
         writer.fail(ErrorLine(name, error));
     }
@@ -303,10 +311,8 @@ int RunBatch(const Options& options)
         else
             RunAgainstFirst(options, reader, threads, writer);
     } catch (const OutputFailed& failed) {
-        // A reader that has gone wants no more, and no message: as cat and
-        // the other tools of a pipeline end.
-        if (failed.error != std::errc::broken_pipe)
-            writer.fail("keycmp: standard output: Stream write error: " + failed.error.message() + ".\n");
+        writer.wipeBar();
+        ReportOutputFailure(failed.error);
         return 1;
     }
     return writer.failed() ? 1 : 0;

@@ -64,6 +64,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
     app.footer("A KEY of - is standard input; -- ends the options, so that a KEY may begin with -. Exit status: 0\n"
                "when every pair was compared, 1 when a file could not be read or is not a key (the others are\n"
                "still compared) or the results could not be written, 2 for a wrong command line.");
+    // An option given twice takes its last value, as a later option
+    // overrides an alias's.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag("-h,--help", "Show this help and exit.");
     bool version = false;
     app.add_flag("-v,--version", version, "Show the version and exit.");

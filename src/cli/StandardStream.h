@@ -16,6 +16,10 @@ enum class StandardStream { Output, Error };
 // SIGPIPE ignored as some service managers leave it, and on Windows).
 std::error_code WriteAll(StandardStream stream, std::string_view bytes);
 
+// The one message of a failed write to standard output, on standard error;
+// none where the reader has gone, as the other tools of a pipeline end.
+void ReportOutputFailure(std::error_code error);
+
 bool IsTerminal(StandardStream stream);
 // The terminal's width in columns; 80 where it does not say, or the stream
 // is no terminal.

@@ -1,5 +1,7 @@
 #include "StandardStream.h"
 
+#include "SystemError.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -39,7 +41,7 @@ std::error_code WriteAll(StandardStream stream, std::string_view bytes)
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
-            return {wrote < 0 ? errno : EIO, std::generic_category()};
+            return wrote < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error);
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
     return {};

@@ -1,5 +1,7 @@
 #include "StandardStream.h"
 
+#include "SystemError.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -22,11 +24,11 @@ bool IsConsole(HANDLE handle)
 
 std::error_code LastError()
 {
-    const DWORD error = ::GetLastError();
+    const std::error_code error = LastSystemError();
     // A pipe whose reader has closed it.
-    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE)
+    if (error.value() == ERROR_NO_DATA || error.value() == ERROR_BROKEN_PIPE)
         return std::make_error_code(std::errc::broken_pipe);
-    return {static_cast<int>(error), std::system_category()};
+    return error;
 }
 
 std::error_code WriteToConsole(HANDLE console, std::string_view bytes)

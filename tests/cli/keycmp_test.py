@@ -250,6 +250,13 @@ class Keycmp(unittest.TestCase):
         line = self.keycmp("--format", "json", first, name).stdout
         self.assertIn(b"caf\\udce9.txt", line)
         self.assertEqual(os.fsencode(json.loads(line)["key2"]), name)
+        # The save takes names it can decode only: any other is refused,
+        # rather than another file written.
+        before = set(os.listdir(self.dir.name))
+        out = self.keycmp("--report", name[:-4] + b".report", first, name)
+        self.assertEqual((out.returncode, out.stderr.count(b"\n")), (1, 1))
+        self.assertIn(b"caf\\xE9.report", out.stderr)
+        self.assertEqual(set(os.listdir(self.dir.name)), before)
 
     @unittest.skipUnless(os.name == "posix", "needs a pseudo-terminal")
     def test_progress_bar_on_a_terminal(self):
@@ -412,9 +419,8 @@ class Keycmp(unittest.TestCase):
 
     @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
     def test_results_that_cannot_be_written(self):
-        for args, message in (
-                (self.names("k0.txt", "k1.txt"), b"keycmp: standard output: Stream write error: No space left on device.\n"),
-                (["--help"], b""), (["--version"], b"")):
+        full = b"keycmp: standard output: Stream write error: No space left on device.\n"
+        for args, message in ((self.names("k0.txt", "k1.txt"), full), (["--help"], full), (["--version"], full)):
             with open("/dev/full", "wb") as full:
                 out = subprocess.run([KEYCMP, *args], stdout=full, stderr=subprocess.PIPE, timeout=60)
             self.assertEqual((out.returncode, out.stderr), (1, message), args)
