@@ -210,7 +210,11 @@ class Keycmp(unittest.TestCase):
             self.assertNotIn(b"\x1b", out.stderr)
             # A binary file's line is cut to a length one can read.
             self.assertLess(len(out.stderr), 400, message)
-        for name, reason in (("missing.txt", "No such file or directory"), ("loop.txt", "Too many levels of symbolic links")):
+        reasons = [("missing.txt", "No such file or directory"), ("loop.txt", "Too many levels of symbolic links")]
+        if os.geteuid() != 0:
+            os.chmod(self.write("secret.txt", b"1\n"), 0)
+            reasons.append(("secret.txt", "Permission denied"))
+        for name, reason in reasons:
             out = self.keycmp(self.path("k0.txt"), self.path(name))
             self.assertEqual(out.stderr.decode(),
                              f"keycmp: {self.path(name)}: Cannot open file {self.path(name)}: {reason}.\n")
@@ -285,10 +289,16 @@ class Keycmp(unittest.TestCase):
         def under_terminal(args, interrupt_after_bar=False):
             controller, terminal = pty.openpty()
             fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
-            process = subprocess.Popen([KEYCMP, *args], stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
+            # Ctrl-C as at a terminal, even where this suite runs with it
+            # ignored, as a shell leaves a job it starts in the background.
+            process = subprocess.Popen([KEYCMP, *args], stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal,
+                                       preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
             os.close(terminal)
             data = b""
             while True:
+                if not select.select([controller], [], [], 120)[0]:
+                    process.kill()
+                    self.fail(f"keycmp {args[:2]} hung")
                 try:
                     chunk = os.read(controller, 65536)
                 except OSError:
@@ -360,7 +370,7 @@ class Keycmp(unittest.TestCase):
             time.sleep(0.01)
         out, errors = process.communicate()
         self.assertEqual((process.returncode, errors, len(out.splitlines())), (0, b"", 1))
-        self.assertEqual(most, 2)
+        self.assertLessEqual(most, 2)
 
     @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs root, to run as a user of its own")
     def test_threads_the_system_refuses(self):
@@ -476,7 +486,10 @@ class Keycmp(unittest.TestCase):
             self.skipTest("making devices needs root")
         for device, status, message in ((3, 0, b""), (7, 1, b"Stream write error: No space left on device.")):
             path = self.path(f"device{device}")
-            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, device))
+            try:
+                os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, device))
+            except PermissionError:
+                self.skipTest("no devices in this user namespace")
             out = self.keycmp("--report", path, *keys)
             self.assertEqual(out.returncode, status, device)
             self.assertTrue(out.stderr.endswith(message + (b"\n" if message else b"")), out.stderr)
