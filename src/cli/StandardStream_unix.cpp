@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -78,6 +77,6 @@ void SetTextOnInterrupt(std::string_view text)
     static_cast<void>(installed);
     gInterruptLength.store(0);
     const std::size_t length = std::min(text.size(), sizeof gInterruptText);
-    std::memcpy(gInterruptText, text.data(), length);
+    std::copy_n(text.data(), length, gInterruptText);
     gInterruptLength.store(length);
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -96,6 +95,6 @@ void SetTextOnInterrupt(std::string_view text)
     static_cast<void>(installed);
     gInterruptLength.store(0);
     const std::size_t length = std::min(text.size(), sizeof gInterruptText);
-    std::memcpy(gInterruptText, text.data(), length);
+    std::copy_n(text.data(), length, gInterruptText);
     gInterruptLength.store(length);
 }
