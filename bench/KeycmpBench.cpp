@@ -19,7 +19,6 @@
 #include "Timing.h"
 #include "UsableCpus.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

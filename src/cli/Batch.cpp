@@ -52,6 +52,8 @@ struct OutputFailed {
     std::error_code error;
 };
 
+constexpr char TsvNameRefused[] = "a name with a tab or a line break does not fit in a TSV field; --format json takes it.\n";
+
 // A key file read as the window reads one, or the line that says why not.
 struct LoadedKey {
     std::optional<TKeyTable> key;
@@ -74,9 +76,7 @@ private:
     LoadedKey read(const std::string& name) const
     {
         if (!NameFits(options_, name))
-            return {std::nullopt, "keycmp: " + ForTerminal(name)
-                                      + ": a name with a tab or a line break does not fit in a TSV field; --format "
-                                        "json takes it.\n"};
+            return {std::nullopt, "keycmp: " + ForTerminal(name) + ": " + TsvNameRefused};
         try {
             return {ReadKeyFile(PathOfArgument(name)), {}};
         } catch (const Exception& error) {

@@ -32,7 +32,10 @@ std::string BarLine(std::uint64_t done, std::uint64_t total, double secondsLeft,
 } // namespace
 
 ProgressBar::ProgressBar(std::uint64_t total, Showing showing)
-    : total_(total), showing_(showing), start_(Clock::now()), drawn_(start_)
+    : total_(total),
+      showing_(showing),
+      start_(Clock::now()),
+      drawn_(start_)
 {
 }
 

@@ -12,7 +12,9 @@ class ProgressBar {
 public:
     // Where the person has not asked for it, it waits for the batch to run
     // a second, so that a short batch does not flash it.
-    enum class Showing { Never, AfterASecond, Always };
+    enum class Showing { Never,
+                         AfterASecond,
+                         Always };
     ProgressBar(std::uint64_t total, Showing showing);
     ~ProgressBar() { wipe(); }
     ProgressBar(const ProgressBar&) = delete;

@@ -9,7 +9,8 @@
 // StandardStream_win.cpp). Text is UTF-8 and lines end with LF alone on
 // every system; a Windows console is given the text as UTF-16, so that it
 // shows names outside ASCII as they are.
-enum class StandardStream { Output, Error };
+enum class StandardStream { Output,
+                            Error };
 
 // Writes all of `bytes`; the system's error where that failed, and
 // std::errc::broken_pipe where the reader has gone (a closed pipe, with

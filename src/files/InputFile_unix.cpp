@@ -22,13 +22,15 @@ int Open(const std::filesystem::path& path, InputFile::Reading reading)
 } // namespace
 
 InputFile::InputFile(const std::filesystem::path& path, Reading reading)
-    : handle_(Open(path, reading)), waits_(reading == Reading::ToEnd)
+    : handle_(Open(path, reading)),
+      waits_(reading == Reading::ToEnd)
 {
     if (handle_ < 0)
         error_ = LastSystemError();
 }
 
-InputFile::InputFile(StandardInput) : handle_(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)), waits_(true)
+InputFile::InputFile(StandardInput) : handle_(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)),
+                                      waits_(true)
 {
     if (handle_ < 0)
         error_ = LastSystemError();

@@ -62,7 +62,8 @@ HANDLE Handle(std::intptr_t handle)
 } // namespace
 
 InputFile::InputFile(const std::filesystem::path& path, Reading reading)
-    : handle_(reinterpret_cast<std::intptr_t>(OpenFile(path, reading, error_))), waits_(reading == Reading::ToEnd)
+    : handle_(reinterpret_cast<std::intptr_t>(OpenFile(path, reading, error_))),
+      waits_(reading == Reading::ToEnd)
 {
 }
 
@@ -81,7 +82,8 @@ HANDLE DuplicateStandardInput()
 
 } // namespace
 
-InputFile::InputFile(StandardInput) : handle_(reinterpret_cast<std::intptr_t>(DuplicateStandardInput())), waits_(true)
+InputFile::InputFile(StandardInput) : handle_(reinterpret_cast<std::intptr_t>(DuplicateStandardInput())),
+                                      waits_(true)
 {
     if (!isOpen())
         error_ = LastSystemError();
