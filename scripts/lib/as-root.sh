@@ -15,7 +15,8 @@ if [ "$(id -u)" -ne 0 ]; then
         exit 1
     fi
     exec sudo -- env ${KEYCOMPARE_ROOTS:+KEYCOMPARE_ROOTS="$KEYCOMPARE_ROOTS"} \
-        ${KEYCOMPARE_WINDOWS_CACHE:+KEYCOMPARE_WINDOWS_CACHE="$KEYCOMPARE_WINDOWS_CACHE"} "$0" "$@"
+        ${KEYCOMPARE_WINDOWS_CACHE:+KEYCOMPARE_WINDOWS_CACHE="$KEYCOMPARE_WINDOWS_CACHE"} \
+        ${KEYCOMPARE_ROOT_COPIES:+KEYCOMPARE_ROOT_COPIES="$KEYCOMPARE_ROOT_COPIES"} "$0" "$@"
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 # The command runs beside this shell, which would otherwise hold a signal

@@ -12,7 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../../scripts"
 . "$scripts/lib/signals.sh"
 STUB_DIR=$(mktemp -d)
-on_exit '"$scripts/lib/as-root.sh" "$scripts/roots/remove-root.sh" "$STUB_DIR/roots/stub-root" 2>/dev/null; rm -rf --one-file-system "$STUB_DIR"'
+on_exit '[ -z "${STUB_ROOTS:-}" ] || "$scripts/roots/remove-root.sh" "$STUB_ROOTS/stub-root"
+    rm -rf --one-file-system "$STUB_DIR"'
 mkdir "$STUB_DIR/work"
 export STUB_DIR KEYCOMPARE_STAGE_STUB="$here/stub-stage.sh" KEYCOMPARE_LOGS="$STUB_DIR/logs"
 # The root the stubs copy: its bare folders, and this machine's /usr bound
@@ -69,12 +70,12 @@ unreported=$(echo "$after" | wc -w)
     fail "a chain killed in stage $2: status $status"
 
 # The stops. Each starts the suite with every stage waiting, the chain's
-# first one as WHAT asks, and the stop's bound BOUND seconds, sends
-# SIGNALS, one at a time, each once every
-# chain's stage waits (the second once the first stage's cleanup waits, if
-# it has one that does), and checks that the run ended with STATUS within
-# SECONDS of the first signal, none of its stages passed, the cleanups of
-# the stages that were not killed ran, and nothing of the stages is left.
+# first one as WHAT asks, and the stop's bound BOUND seconds; sends
+# SIGNALS, one at a time: the first once every chain's stage waits, the
+# second once the first stage's cleanup waits and the other stages' have
+# run; and checks that the run ended with STATUS within SECONDS of the
+# first signal, none of its stages passed, the cleanups of the stages that
+# were not killed ran, and nothing of the stages is left.
 # Usage: stop WHAT SIGNALS STATUS SECONDS CLEANUPS BOUND
 #   CLEANUPS: how many stages' cleanups must have run, "all" for all
 first=$1
@@ -89,13 +90,16 @@ stop() {
     # A signal this script's background jobs would ignore reaches the suite.
     KEYCOMPARE_STOP_SECONDS=$bound env --default-signal "$scripts/run-tests.sh" >"$STUB_DIR/out" 2>&1 &
     suite=$!
+    [ "$cleanups" != all ] || cleanups=$chains
     ready=$chains
+    cleaned=0
     started=""
     for signal in $signals; do
         for _ in $(seq 100); do
-            [ "$(wc -l <"$STUB_DIR/ready")" -ge "$ready" ] && break
+            [ "$(wc -l <"$STUB_DIR/ready")" -ge "$ready" ] && [ "$(wc -l <"$STUB_DIR/cleanups")" -ge "$cleaned" ] && break
             sleep 0.1
         done
+        cleaned=$cleanups
         kill "-$signal" "$suite"
         started=${started:-$(date +%s)}
         ready=$((ready + 1))
@@ -103,13 +107,17 @@ stop() {
     status=0
     wait_child "$suite" || status=$?
     took=$(($(date +%s) - started))
-    [ "$cleanups" != all ] || cleanups=$chains
     trial="a stop by $signals, the stage $first set to $what"
     [ "$status" -eq "$expected" ] && [ "$took" -le "$seconds" ] && said "stages: 0 passed, $count failed" &&
         [ "$(wc -l <"$STUB_DIR/cleanups")" -eq "$cleanups" ] ||
         fail "$trial: status $status after $took s, $(wc -l <"$STUB_DIR/cleanups") cleanups of $chains stages, not $cleanups"
+    # A process that has ended but that no parent has reaped yet, as the
+    # machine's init does in its own time, is not left running.
     for process in $(cat "$STUB_DIR/pids"); do
-        ! kill -0 "$process" 2>/dev/null || fail "$trial: process $process of a stub stage still runs: $(ps -o args= -p "$process")"
+        case $(ps -o stat= -p "$process") in
+            "" | Z*) ;;
+            *) fail "$trial: process $process of a stub stage still runs: $(ps -o args= -p "$process")" ;;
+        esac
     done
     left=$(find "$STUB_DIR/work" -mindepth 2 -maxdepth 2)
     [ -z "$left" ] || fail "$trial: left behind: $left"
