@@ -26,6 +26,11 @@
 # the copying take the cache's lock, so that
 # two runs never make a root at once, nor copy one while it is made again.
 # They need root, which a user's run gets through as-root.sh.
+# Every root made here, and every copy, has its mark beside it, ROOT.stamp,
+# before anything of it is made: empty while a root is made, what it holds
+# once it is; remove-root.sh removes nothing without it. A copy's path is
+# also added to the file $KEYCOMPARE_ROOT_COPIES, where run-tests.sh sets
+# one, for it to remove the copies of a stage that was killed.
 # Usage: debian-root.sh [--from BASE] [--recommends | --unpacked] [--copy DEST] SUITE ARCH NAME [PACKAGE...]
 set -eu
 arguments="$*"
@@ -76,8 +81,8 @@ if ! made "$@"; then
     if [ "$arch" != "$(dpkg --print-architecture)" ] && [ "$unpacked" = false ]; then
         "$here/enable-binfmt.sh" "$arch"
     fi
-    rm -f "$root.stamp"
     "$here/remove-root.sh" "$root"
+    : >"$root.stamp"
     if [ -n "$base" ]; then
         cp -a "$cache/$base" "$root"
         : >"$log"
@@ -107,6 +112,8 @@ fi
 if [ -n "$copy" ]; then
     # cp would copy into a folder that is there already.
     [ ! -e "$copy" ] || { echo "debian-root.sh: $copy is there already" >&2; exit 1; }
+    echo "a copy of $root: $(cat "$root.stamp")" >"$copy.stamp"
+    [ -z "${KEYCOMPARE_ROOT_COPIES:-}" ] || echo "$copy" >>"$KEYCOMPARE_ROOT_COPIES"
     cp -a "$root" "$copy"
     echo "$copy"
 else
