@@ -2,7 +2,7 @@
 # Makes, or reuses, a minimal Debian root of a given release and
 # architecture with the named packages installed, from the machine's own
 # mirror, and prints its path. Roots are kept in a cache folder that outlives
-# the build tree ($KEYCOMPARE_ROOTS, /var/cache/keycompare/roots by default),
+# the build tree ($KEYCOMPARE_ROOTS; see lib/cache-paths.sh),
 # so later stages and later runs start from them; a root is made anew when
 # its package list changes. With --copy DEST, the root is copied to DEST, a
 # folder that does not exist yet, for a caller that needs a clean root of its
@@ -52,7 +52,8 @@ arch=$2
 name=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
-cache=${KEYCOMPARE_ROOTS:-/var/cache/keycompare/roots}
+. "$here/../lib/cache-paths.sh"
+cache=$KEYCOMPARE_ROOTS
 root="$cache/$name"
 log="$cache/$name.log"
 
