@@ -1,4 +1,6 @@
 # shellcheck shell=sh
+# The variables are read by the scripts that source this.
+# shellcheck disable=SC2034
 # The folders the scripts keep between runs, and the names in them that the
 # CMake toolchain files look for: their one home, sourced by the scripts and
 # read by cmake/CachePaths.cmake for cmake/aarch64-debian.cmake and
