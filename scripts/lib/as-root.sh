@@ -6,7 +6,10 @@
 # else they do stays the user's.
 # sudo clears the environment; the variables that steer those steps are
 # handed on. A stop (INT, TERM or HUP, which sudo passes on) reaches every
-# process the command started, so that none goes on as root unseen.
+# process the command started, so that none goes on as root unseen; what is
+# left of them after KEYCOMPARE_STOP_SECONDS (30 by default) is killed, as
+# run-tests.sh kills what is left of a stage, which cannot reach what sudo
+# runs in a session of its own.
 # Usage: as-root.sh COMMAND [ARGUMENT...]
 set -eu
 if [ "$(id -u)" -ne 0 ]; then
@@ -16,7 +19,8 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     exec sudo -- env ${KEYCOMPARE_ROOTS:+KEYCOMPARE_ROOTS="$KEYCOMPARE_ROOTS"} \
         ${KEYCOMPARE_WINDOWS_CACHE:+KEYCOMPARE_WINDOWS_CACHE="$KEYCOMPARE_WINDOWS_CACHE"} \
-        ${KEYCOMPARE_ROOT_COPIES:+KEYCOMPARE_ROOT_COPIES="$KEYCOMPARE_ROOT_COPIES"} "$0" "$@"
+        ${KEYCOMPARE_ROOT_COPIES:+KEYCOMPARE_ROOT_COPIES="$KEYCOMPARE_ROOT_COPIES"} \
+        ${KEYCOMPARE_STOP_SECONDS:+KEYCOMPARE_STOP_SECONDS="$KEYCOMPARE_STOP_SECONDS"} "$0" "$@"
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 # The command runs beside this shell, which would otherwise hold a signal
@@ -26,6 +30,20 @@ exec 3<&0
 "$@" <&3 3<&- &
 command=$!
 exec 3<&-
-trap '"$here/stop-tree.sh" "$command"' INT TERM HUP
+alive() {
+    case $(ps -o stat= -p "$1") in
+        "" | Z*) return 1 ;;
+    esac
+}
+stop() {
+    trap '' INT TERM HUP
+    "$here/stop-tree.sh" "$command"
+    end=$(($(date +%s) + ${KEYCOMPARE_STOP_SECONDS:-30}))
+    while alive "$command" && [ "$(date +%s)" -lt "$end" ]; do
+        sleep 0.2
+    done
+    "$here/stop-tree.sh" -KILL "$command"
+}
+trap stop INT TERM HUP
 . "$here/signals.sh"
 wait_child "$command"
