@@ -205,6 +205,8 @@ trap 'stop TERM' TERM
 trap 'stop HUP' HUP
 for chain in $chains; do
     (
+        # $! is another chain's until this one starts a stage.
+        ended=${!:-}
         trap chain_stop TERM HUP
         "$chain"
     ) &
