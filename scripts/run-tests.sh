@@ -142,8 +142,12 @@ chain_stop() {
     trap '' TERM HUP
     if [ -n "${!:-}" ] && [ "$!" != "${ended:-}" ]; then
         echo "$!" >"$logs/$chain.group"
-        # Before its setpgrp, the stage is in this shell's group.
-        kill -TERM "-$!" 2>/dev/null || kill -TERM "$!" 2>/dev/null || true
+        # A TERM before the stage's setpgrp could reach this shell's copy of
+        # itself, before it runs the stage, which would never see it: it is
+        # sent once the group is there.
+        until kill -TERM "-$!" 2>/dev/null || ! running "$!"; do
+            sleep 0.05
+        done
         wait_child "$!" || true
         kill -TERM "-$!" 2>/dev/null || true
         while [ -n "$(group_owners "$!")" ]; do

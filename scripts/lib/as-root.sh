@@ -23,6 +23,7 @@ if [ "$(id -u)" -ne 0 ]; then
         ${KEYCOMPARE_STOP_SECONDS:+KEYCOMPARE_STOP_SECONDS="$KEYCOMPARE_STOP_SECONDS"} "$0" "$@"
 fi
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/signals.sh"
 # The command runs beside this shell, which would otherwise hold a signal
 # until it ended; an asynchronous command reads /dev/null unless told,
 # hence the copy of the standard input.
@@ -30,20 +31,14 @@ exec 3<&0
 "$@" <&3 3<&- &
 command=$!
 exec 3<&-
-alive() {
-    case $(ps -o stat= -p "$1") in
-        "" | Z*) return 1 ;;
-    esac
-}
 stop() {
     trap '' INT TERM HUP
     "$here/stop-tree.sh" "$command"
     end=$(($(date +%s) + ${KEYCOMPARE_STOP_SECONDS:-30}))
-    while alive "$command" && [ "$(date +%s)" -lt "$end" ]; do
+    while running "$command" && [ "$(date +%s)" -lt "$end" ]; do
         sleep 0.2
     done
     "$here/stop-tree.sh" -KILL "$command"
 }
 trap stop INT TERM HUP
-. "$here/signals.sh"
 wait_child "$command"

@@ -111,13 +111,8 @@ stop() {
     [ "$status" -eq "$expected" ] && [ "$took" -le "$seconds" ] && said "stages: 0 passed, $count failed" &&
         [ "$(wc -l <"$STUB_DIR/cleanups")" -eq "$cleanups" ] ||
         fail "$trial: status $status after $took s, $(wc -l <"$STUB_DIR/cleanups") cleanups of $chains stages, not $cleanups"
-    # A process that has ended but that no parent has reaped yet, as the
-    # machine's init does in its own time, is not left running.
     for process in $(cat "$STUB_DIR/pids"); do
-        case $(ps -o stat= -p "$process") in
-            "" | Z*) ;;
-            *) fail "$trial: process $process of a stub stage still runs: $(ps -o args= -p "$process")" ;;
-        esac
+        ! running "$process" || fail "$trial: process $process of a stub stage still runs: $(ps -o args= -p "$process")"
     done
     left=$(find "$STUB_DIR/work" -mindepth 2 -maxdepth 2)
     [ -z "$left" ] || fail "$trial: left behind: $left"

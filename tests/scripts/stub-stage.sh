@@ -23,19 +23,22 @@ name=$1
 scripts="$(dirname "$0")/../../scripts"
 . "$scripts/lib/signals.sh"
 what=$(sed -n "s/^$name //p" "$STUB_DIR/plan")
-echo "$$" >>"$STUB_DIR/pids"
-work=$(mktemp -d "$STUB_DIR/work/$name.XXXXXX")
 wait_on() {
     "$@" &
     echo "$!" >>"$STUB_DIR/pids"
     echo "$name" >>"$STUB_DIR/ready"
     wait_child "$!"
 }
+work=""
 # shellcheck disable=SC2016
 on_exit '[ "$what" != hang-cleanup ] || wait_on sleep 30
-    [ ! -e "$work/root" ] || "$scripts/lib/as-root.sh" "$scripts/roots/remove-root.sh" "$work/root"
-    rm -rf --one-file-system "$work"
+    if [ -n "$work" ]; then
+        [ ! -e "$work/root" ] || "$scripts/lib/as-root.sh" "$scripts/roots/remove-root.sh" "$work/root"
+        rm -rf --one-file-system "$work"
+    fi
     echo "$name" >>"$STUB_DIR/cleanups"'
+echo "$$" >>"$STUB_DIR/pids"
+work=$(mktemp -d "$STUB_DIR/work/$name.XXXXXX")
 case $what in
     fail) exit 1 ;;
     kill-chain) kill -KILL "$PPID" && exit 0 ;;
