@@ -125,15 +125,15 @@ stop() {
 # seconds, not the half minute of a real run's; long where it must not be
 # what ends the run.
 # A TERM while every chain is in a stage: each stage's cleanup runs.
-stop sleep TERM 143 2 all 60
+stop sleep TERM 143 5 all 60
 # A stage that ignores TERM is killed once the bound has passed, with what
 # it started, and its root copy removed all the same.
-stop ignore-term TERM 143 6 $((chains - 1)) 3
+stop ignore-term TERM 143 10 $((chains - 1)) 3
 # What a stage starts while it stops is stopped too.
-stop spawn-on-stop TERM 143 4 all 60
+stop spawn-on-stop TERM 143 6 all 60
 # A second Ctrl-C kills what is left, a cleanup that would hold the run
 # among it, and its root copy goes all the same.
-stop hang-cleanup "INT INT" 130 3 $((chains - 1)) 60
+stop hang-cleanup "INT INT" 130 6 $((chains - 1)) 60
 
 [ "$failures" -eq 0 ] && echo "PASS: run-tests.sh counts every stage, names those that did not report, and stops on a signal with nothing left"
 exit "$failures"
