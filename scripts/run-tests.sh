@@ -41,13 +41,21 @@ export KEYCOMPARE_ROOT_COPIES
 CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)}
 export CTEST_PARALLEL_LEVEL
 : >"$logs/results"
+keep_sudo=""
 if [ -z "$stub" ]; then
     # A tool the groups do not install would fail a stage an hour from now,
     # and only on a machine that lacks it: stop here instead, naming its
     # package.
     scripts/check-deps.sh
-    # If sudo asks for a password, it does so here, once, not in a stage's log.
-    [ "$(id -u)" -eq 0 ] || ! command -v sudo >/dev/null || sudo -v || true
+    # If sudo asks for a password, it does so here, once, not in a stage's
+    # log: a stage runs in the terminal's background (see stage), where sudo
+    # could not ask. Unused for some minutes, sudo would forget it: it is
+    # kept fresh while this script runs, and a minute after, at most, if it
+    # is killed.
+    if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null && sudo -v; then
+        "$here/lib/in-own-group.sh" sh -c 'while kill -0 "$1" 2>/dev/null && sudo -n -v 2>/dev/null; do sleep 60; done' sh "$$" &
+        keep_sudo=$!
+    fi
 fi
 
 stage() {
@@ -57,12 +65,9 @@ stage() {
     started=$(date +%s)
     echo "=== stage started: $name, its log $logs/$name.log"
     # Beside the chain's shell, which would otherwise hold a stop until the
-    # stage ended, and in a process group of its own, whose id is the
-    # stage's process id and is kept in its chain's file for a stop (see
-    # chain_stop and kill_stages). Not in a session of its own: sudo keeps
-    # the password it asked for by the terminal's session.
-    perl -e 'setpgrp(0, 0) or die "setpgrp: $!\n"; exec { $ARGV[0] } @ARGV or die "$ARGV[0]: $!\n"' \
-        "$@" >"$logs/$name.log" 2>&1 </dev/null &
+    # stage ended, and in a process group of its own, whose id is kept in
+    # its chain's file for a stop (see chain_stop and kill_stages).
+    "$here/lib/in-own-group.sh" "$@" >"$logs/$name.log" 2>&1 </dev/null &
     echo "$!" >"$logs/$chain.group"
     if wait_child "$!"; then
         result=passed
@@ -231,6 +236,7 @@ while read -r copy; do
     [ ! -e "$copy" ] && [ ! -e "$copy.stamp" ] ||
         "$here/lib/as-root.sh" "$here/roots/remove-root.sh" "$copy" || true
 done <"$KEYCOMPARE_ROOT_COPIES"
+[ -z "$keep_sudo" ] || kill -TERM "-$keep_sudo" 2>/dev/null || true
 
 passed=0
 failed=0
