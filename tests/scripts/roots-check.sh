@@ -4,8 +4,9 @@
 # mark debian-root.sh leaves beside a root (PATH.stamp), and nothing with a
 # mount in it; scripts/roots/debian-chroot.sh refuses a mount point whose
 # path leads out of the root, through a symbolic link or "..", before it
-# makes anything on it. The mounts and the chroot need root: run as another
-# user, only the removals are checked.
+# makes anything on it. The mounts and the chroot need root, and the chroot
+# this machine's programs in a root of bare folders, which merged /usr
+# gives: elsewhere, only the removals are checked.
 # Usage: roots-check.sh
 set -eu
 scripts="$(cd "$(dirname "$0")" && pwd)/../../scripts"
@@ -51,8 +52,8 @@ mark-alone mark-alone -
 link link-to-unmarked target
 CASES
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "the mounts and the chroot are checked as root only"
+if [ "$(id -u)" -ne 0 ] || [ ! -L /lib ]; then
+    echo "the mounts and the chroot are checked as root, on merged /usr, only"
 else
     # A marked root with a mount in it, in a mount namespace of this check's.
     folder "$work/mounted" && : >"$work/mounted.stamp" && mkdir "$work/mounted/tmp"
