@@ -52,6 +52,8 @@ struct OutputFailed {
     std::error_code error;
 };
 
+constexpr char TsvNameRefused[] = "a name with a tab or a line break does not fit in a TSV field; --format json takes it.\n";
+
 // A key file read as keycmp reads one, or the line that says why not.
 struct LoadedKey {
     std::optional<SymbolKey> key;
@@ -77,9 +79,7 @@ private:
     LoadedKey read(const std::string& name) const
     {
         if (!NameFits(options_, name))
-            return {std::nullopt, "keycmp: " + ForTerminal(name)
-                                      + ": a name with a tab or a line break does not fit in a TSV field; --format "
-                                        "json takes it.\n"};
+            return {std::nullopt, "keycmp: " + ForTerminal(name) + ": " + TsvNameRefused};
         try {
             // The whole search is the window's, on keys the window reads.
             if (options_.exhaustive)
@@ -172,10 +172,17 @@ struct Piece {
     std::string error;
 };
 
+ProgressBar::Showing BarShowing(const Options& options)
+{
+    if (options.progressBar)
+        return *options.progressBar ? ProgressBar::Showing::Always : ProgressBar::Showing::Never;
+    return IsTerminal(StandardStream::Error) ? ProgressBar::Showing::AfterASecond : ProgressBar::Showing::Never;
+}
+
 class Writer {
 public:
     Writer(const Options& options, std::uint64_t total)
-        : bar_(total, options.progressBar.value_or(IsTerminal(StandardStream::Error))),
+        : bar_(total, BarShowing(options)),
           // Where results go to a terminal, it may be the bar's: the bar
           // leaves its line before they come.
           barSharesOutput_(IsTerminal(StandardStream::Output))
@@ -215,6 +222,7 @@ public:
         failed_ = true;
     }
 
+    void wipeBar() { bar_.wipe(); }
     bool failed() const { return failed_; }
 
 private:
@@ -346,10 +354,8 @@ int RunBatch(const Options& options)
         else
             RunAgainstFirst(options, loaded, threads, writer);
     } catch (const OutputFailed& failed) {
-        // A reader that has gone wants no more, and no message: as cat and
-        // the other tools of a pipeline end.
-        if (failed.error != std::errc::broken_pipe)
-            writer.fail("keycmp: standard output: Stream write error: " + failed.error.message() + ".\n");
+        writer.wipeBar();
+        ReportOutputFailure(failed.error);
         return 1;
     }
     return writer.failed() ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "FileReplace.h"
 
+#include "SystemError.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -8,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::error_code LastError()
-{
-    return {errno, std::generic_category()};
-}
 
 // A new file beside `target`, of a name no other file has, that only its
 // owner may read until it takes the earlier file's permissions; with none
@@ -57,13 +54,13 @@ FileReplace WriteBesideAndReplace(const std::filesystem::path& target, std::stri
     if (exists && S_ISDIR(earlier.st_mode))
         return {FileReplace::NotOpened, std::make_error_code(std::errc::is_a_directory)};
     if (exists && ::access(target.c_str(), W_OK) != 0)
-        return {FileReplace::NotOpened, LastError()};
+        return {FileReplace::NotOpened, LastSystemError()};
     std::string name;
     const int fd = CreateBeside(target, exists, name);
     if (fd < 0)
-        return {FileReplace::NotOpened, LastError()};
+        return {FileReplace::NotOpened, LastSystemError()};
     const auto failed = [&name](FileReplace::Status status) {
-        const FileReplace result{status, LastError()};
+        const FileReplace result{status, LastSystemError()};
         ::unlink(name.c_str());
         return result;
     };

@@ -1,6 +1,7 @@
 #include "FileReplace.h"
 
 #include "LongPath_win.h"
+#include "SystemError.h"
 
 #include <windows.h>
 
@@ -8,11 +9,6 @@
 #include <string>
 
 namespace {
-
-std::error_code LastError()
-{
-    return {static_cast<int>(::GetLastError()), std::system_category()};
-}
 
 // A new file beside `target`, of a name no other file has, which nobody
 // else may open while it is written.
@@ -26,7 +22,7 @@ HANDLE CreateBeside(const std::filesystem::path& target, std::wstring& name)
             name += letters[random() % (sizeof letters / sizeof *letters - 1)];
         const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                           nullptr);
-        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
+        if (file != INVALID_HANDLE_VALUE || ::GetLastSystemError() != ERROR_FILE_EXISTS)
             return file;
     }
     return INVALID_HANDLE_VALUE;
@@ -57,14 +53,14 @@ FileReplace WriteBesideAndReplace(const std::filesystem::path& target, std::stri
     std::wstring name;
     const HANDLE file = CreateBeside(target, name);
     if (file == INVALID_HANDLE_VALUE)
-        return {FileReplace::NotOpened, LastError()};
+        return {FileReplace::NotOpened, LastSystemError()};
     const auto failed = [&name](FileReplace::Status status) {
-        const FileReplace result{status, LastError()};
+        const FileReplace result{status, LastSystemError()};
         ::DeleteFileW(name.c_str());
         return result;
     };
     if (!WriteAll(file, bytes) || !::FlushFileBuffers(file)) {
-        const std::error_code error = LastError();
+        const std::error_code error = LastSystemError();
         ::CloseHandle(file);
         ::DeleteFileW(name.c_str());
         return {FileReplace::WriteFailed, error};

@@ -1,5 +1,7 @@
 #include "InPlaceWrite.h"
 
+#include "SystemError.h"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -89,11 +91,6 @@ InPlaceWrite WriteInPlace(const std::filesystem::path& path, std::string_view by
 
 namespace {
 
-std::error_code LastError()
-{
-    return {errno, std::generic_category()};
-}
-
 // A FIFO whose reader goes would raise SIGPIPE, which ends the window: while
 // this lives, the thread's writes fail with EPIPE instead, and the signal
 // they raise is taken back before the thread may receive it again.
@@ -135,11 +132,11 @@ SpecialFileWrite WriteThroughSpecialFile(const std::filesystem::path& path, std:
         return {SpecialFileWrite::NoSpecialFile, {}};
     Descriptor file(::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
-        return {SpecialFileWrite::NotOpened, LastError()};
+        return {SpecialFileWrite::NotOpened, LastSystemError()};
     // Opened: from here a FIFO's reader takes the bytes at its own pace.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {SpecialFileWrite::Failed, LastError()};
+        return {SpecialFileWrite::Failed, LastSystemError()};
     const PipeSignalHeld held;
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -148,11 +145,11 @@ SpecialFileWrite WriteThroughSpecialFile(const std::filesystem::path& path, std:
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
-            return {SpecialFileWrite::Failed, wrote < 0 ? LastError() : std::make_error_code(std::errc::io_error)};
+            return {SpecialFileWrite::Failed, wrote < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error)};
         data += wrote;
         left -= static_cast<std::size_t>(wrote);
     }
     if (!file.close())
-        return {SpecialFileWrite::Failed, LastError()};
+        return {SpecialFileWrite::Failed, LastSystemError()};
     return {SpecialFileWrite::Written, {}};
 }
