@@ -22,7 +22,7 @@ HANDLE CreateBeside(const std::filesystem::path& target, std::wstring& name)
             name += letters[random() % (sizeof letters / sizeof *letters - 1)];
         const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                           nullptr);
-        if (file != INVALID_HANDLE_VALUE || ::GetLastSystemError() != ERROR_FILE_EXISTS)
+        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
             return file;
     }
     return INVALID_HANDLE_VALUE;
