@@ -73,20 +73,20 @@ ButterflyPath FastestButterflyPath()
     return fastest;
 }
 
-void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, MapCounts& counts)
+void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, MapCounts& counts, StepMaxima& maxima)
 {
     if (!CpuRuns(path))
         throw std::invalid_argument("this processor cannot run the requested butterfly path");
     switch (path) {
     case ButterflyPath::Portable:
-        keycore_butterfly::portable::CountMaps(key1.data(), key2.data(), counts.data());
+        keycore_butterfly::portable::CountMaps(key1.data(), key2.data(), counts.data(), maxima.data());
         break;
 #if KEYCORE_X86_64_PATHS
     case ButterflyPath::Avx2:
-        keycore_butterfly::avx2::CountMaps(key1.data(), key2.data(), counts.data());
+        keycore_butterfly::avx2::CountMaps(key1.data(), key2.data(), counts.data(), maxima.data());
         break;
     case ButterflyPath::Avx512:
-        keycore_butterfly::avx512::CountMaps(key1.data(), key2.data(), counts.data());
+        keycore_butterfly::avx512::CountMaps(key1.data(), key2.data(), counts.data(), maxima.data());
         break;
 #else
     case ButterflyPath::Avx2:

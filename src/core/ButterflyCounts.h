@@ -23,6 +23,8 @@ const char* ButterflyPathName(ButterflyPath path);
 std::vector<ButterflyPath> AvailableButterflyPaths();
 ButterflyPath FastestButterflyPath();
 
-// The same counts as CountMaps by any method. Throws std::invalid_argument
-// for a path this processor cannot run.
-void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, MapCounts& counts);
+// The same counts as CountMaps by any method, and each step's largest,
+// which the last pass takes while its lanes are in registers. Throws
+// std::invalid_argument for a path this processor cannot run.
+void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, MapCounts& counts,
+                        StepMaxima& maxima);

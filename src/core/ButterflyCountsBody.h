@@ -225,22 +225,65 @@ template <unsigned First, unsigned... Index>
     return (Words)__builtin_shufflevector(low, high, (Index % 2 ? VectorBytes : 0) + First + Index / 2 ...);
 }
 
+// The largest of a vector's lanes, by halves.
+template <unsigned Width>
+[[gnu::always_inline]] inline std::uint8_t LargestLane(const std::uint8_t* lanes)
+{
+    if constexpr (Width == 8) {
+        std::uint8_t largest = lanes[0];
+        for (unsigned lane = 1; lane < Width; ++lane)
+            largest = lanes[lane] > largest ? lanes[lane] : largest;
+        return largest;
+    } else {
+        typedef std::uint8_t Half __attribute__((vector_size(Width / 2)));
+        Half low, high;
+        std::memcpy(&low, lanes, sizeof low);
+        std::memcpy(&high, lanes + Width / 2, sizeof high);
+        const Half larger = low > high ? low : high;
+        std::uint8_t halves[Width / 2];
+        std::memcpy(halves, &larger, sizeof larger);
+        return LargestLane<Width / 2>(halves);
+    }
+}
+
 // Levels 1 and 0, straight into the counts as 16-bit lanes: level 0's slot s
 // is the step 2 reverse(s) + 1, row reverse(s). Where a full agreement may
 // be, a lane of 0 is 256 where position 0 agrees (`agrees`: 1 where
 // key2[start] is key1[0]); compares stay on bytes, which every width has.
+// Each step's largest count is taken on the way, while its lanes are still
+// in registers.
 template <bool MayAgreeFully>
-[[gnu::noinline]] void LastLevels(const std::uint8_t* key1, const std::uint8_t* key2, const Slot* __restrict in, std::uint16_t* __restrict counts)
+[[gnu::noinline]] void LastLevels(const std::uint8_t* key1, const std::uint8_t* key2, const Slot* __restrict in,
+                                  std::uint16_t* __restrict counts, std::uint16_t* __restrict stepMaxima)
 {
     Bytes agrees[Vectors];
     for (unsigned j = 0; j < Vectors; ++j)
         agrees[j] = (Bytes)(Load(key2 + j * VectorBytes) == key1[0]) & 1;
-    TwoLevels(1, in, [&agrees, counts](unsigned slot, unsigned j, const Bytes& v) {
-        std::uint16_t* const to = counts + Reversed(slot, 7) * Lanes + j * VectorBytes;
+    // The four slots of a butterfly group, slot & 3 at level 1: the lanes'
+    // largest so far, and where a full agreement lies.
+    Bytes largest[4], full[4];
+    TwoLevels(1, in, [&](unsigned slot, unsigned j, const Bytes& v) {
+        const unsigned row = Reversed(slot, 7);
+        std::uint16_t* const to = counts + row * Lanes + j * VectorBytes;
         const Bytes high = MayAgreeFully ? (Bytes)(v == 0) & agrees[j] : Bytes{};
         const Words low = Interleaved<0>(v, high, AllLanes{}), upper = Interleaved<VectorBytes / 2>(v, high, AllLanes{});
         std::memcpy(to, &low, sizeof low);
         std::memcpy(to + VectorBytes / 2, &upper, sizeof upper);
+        Bytes& most = largest[slot & 3];
+        most = j == 0 ? v : (most > v ? most : v);
+        if (MayAgreeFully)
+            full[slot & 3] = j == 0 ? high : (full[slot & 3] | high);
+        if (j == Vectors - 1) {
+            std::uint8_t lanes[VectorBytes];
+            std::memcpy(lanes, &most, sizeof lanes);
+            std::uint16_t top = LargestLane<VectorBytes>(lanes);
+            if (MayAgreeFully) {
+                std::memcpy(lanes, &full[slot & 3], sizeof lanes);
+                if (LargestLane<VectorBytes>(lanes) != 0)
+                    top = Lanes;
+            }
+            stepMaxima[row] = top;
+        }
     });
 }
 
@@ -263,7 +306,7 @@ bool MayAgreeFully(const std::uint8_t* key1, const std::uint8_t* key2)
 // The passes are functions of their own (noinline above): inlined into one,
 // GCC 12 allocated their registers so that the AVX-512 path took a third
 // longer.
-void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts)
+void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts, std::uint16_t* stepMaxima)
 {
     // The second set of slots starts 7 slots past the first's end, no
     // multiple of 4096 bytes from it, so that a store to one slot and a read
@@ -275,9 +318,9 @@ void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t
     MiddleLevels(5, first, second);
     MiddleLevels(3, second, first);
     if (MayAgreeFully(key1, key2))
-        LastLevels<true>(key1, key2, first, counts);
+        LastLevels<true>(key1, key2, first, counts, stepMaxima);
     else
-        LastLevels<false>(key1, key2, first, counts);
+        LastLevels<false>(key1, key2, first, counts, stepMaxima);
 }
 
 } // namespace BUTTERFLY_NAMESPACE

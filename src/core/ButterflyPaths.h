@@ -9,13 +9,13 @@
 
 namespace keycore_butterfly {
 namespace portable {
-void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts);
+void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts, std::uint16_t* stepMaxima);
 }
 // Built on x86-64 only.
 namespace avx2 {
-void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts);
+void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts, std::uint16_t* stepMaxima);
 }
 namespace avx512 {
-void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts);
+void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts, std::uint16_t* stepMaxima);
 }
 } // namespace keycore_butterfly

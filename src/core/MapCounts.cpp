@@ -201,8 +201,10 @@ void CountMaps(const TKeyTable& key1, const TKeyTable& key2, CountMethod method,
     case CountMethod::Sweep:
         CountBySweep(key1, key2, counts);
         break;
-    case CountMethod::Butterflies:
-        CountByButterflies(key1, key2, FastestButterflyPath(), counts);
+    case CountMethod::Butterflies: {
+        StepMaxima unused;
+        CountByButterflies(key1, key2, FastestButterflyPath(), counts, unused);
         break;
+    }
     }
 }
