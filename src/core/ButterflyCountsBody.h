@@ -225,25 +225,35 @@ template <unsigned First, unsigned... Index>
     return (Words)__builtin_shufflevector(low, high, (Index % 2 ? VectorBytes : 0) + First + Index / 2 ...);
 }
 
-// The largest of a vector's lanes, by halves.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Bytes16 Larger(const Bytes16& a, const Bytes16& b) { return a > b ? a : b; }
+
+// The larger of the 16-byte pieces of `Width` bytes, lane by lane.
 template <unsigned Width>
-[[gnu::always_inline]] inline std::uint8_t LargestLane(const std::uint8_t* lanes)
+[[gnu::always_inline]] inline Bytes16 FoldedTo16(const std::uint8_t* lanes)
 {
-    if constexpr (Width == 8) {
-        std::uint8_t largest = lanes[0];
-        for (unsigned lane = 1; lane < Width; ++lane)
-            largest = lanes[lane] > largest ? lanes[lane] : largest;
-        return largest;
+    if constexpr (Width == 16) {
+        Bytes16 v;
+        std::memcpy(&v, lanes, sizeof v);
+        return v;
     } else {
-        typedef std::uint8_t Half __attribute__((vector_size(Width / 2)));
-        Half low, high;
-        std::memcpy(&low, lanes, sizeof low);
-        std::memcpy(&high, lanes + Width / 2, sizeof high);
-        const Half larger = low > high ? low : high;
-        std::uint8_t halves[Width / 2];
-        std::memcpy(halves, &larger, sizeof larger);
-        return LargestLane<Width / 2>(halves);
+        return Larger(FoldedTo16<Width / 2>(lanes), FoldedTo16<Width / 2>(lanes + Width / 2));
     }
+}
+
+// The largest of a vector's lanes: folded to 16 bytes, then onto itself
+// shifted by 8, 4, 2 and 1 lanes, all in registers.
+[[gnu::always_inline]] inline std::uint8_t LargestLane(const Bytes& v)
+{
+    std::uint8_t lanes[VectorBytes];
+    std::memcpy(lanes, &v, sizeof lanes);
+    Bytes16 m = FoldedTo16<VectorBytes>(lanes);
+    m = Larger(m, __builtin_shufflevector(m, m, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15));
+    m = Larger(m, __builtin_shufflevector(m, m, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7));
+    m = Larger(m, __builtin_shufflevector(m, m, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3));
+    m = Larger(m, __builtin_shufflevector(m, m, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1));
+    return m[0];
 }
 
 // Levels 1 and 0, straight into the counts as 16-bit lanes: level 0's slot s
@@ -274,15 +284,8 @@ template <bool MayAgreeFully>
         if (MayAgreeFully)
             full[slot & 3] = j == 0 ? high : (full[slot & 3] | high);
         if (j == Vectors - 1) {
-            std::uint8_t lanes[VectorBytes];
-            std::memcpy(lanes, &most, sizeof lanes);
-            std::uint16_t top = LargestLane<VectorBytes>(lanes);
-            if (MayAgreeFully) {
-                std::memcpy(lanes, &full[slot & 3], sizeof lanes);
-                if (LargestLane<VectorBytes>(lanes) != 0)
-                    top = Lanes;
-            }
-            stepMaxima[row] = top;
+            // A lane of 0 that is 256 makes the step's largest 256.
+            stepMaxima[row] = MayAgreeFully && LargestLane(full[slot & 3]) != 0 ? Lanes : LargestLane(most);
         }
     });
 }

@@ -42,9 +42,11 @@ PairResult ResultFromBlocks(std::span<const std::uint16_t> counts, std::size_t s
                             std::span<const std::uint16_t> largest, std::size_t block)
 {
     PairResult result;
-    for (std::size_t b = 0; b < largest.size() && result.bestCount != size; ++b) {
-        if (largest[b] <= result.bestCount)
-            continue;
+    // The blocks that beat the best so far are found as the rows in them are.
+    const std::uint16_t* const last = largest.data() + largest.size();
+    for (const std::uint16_t* top = largest.data();
+         result.bestCount != size && (top = FirstAbove(top, last, result.bestCount)) != last; ++top) {
+        const std::size_t b = static_cast<std::size_t>(top - largest.data());
         const std::uint16_t* const end = counts.data() + std::min((b + 1) * block, counts.size());
         // Strictly greater, as the search's walk has it: a tie goes to the
         // row met first.
