@@ -161,7 +161,7 @@ void CountMapsByVotes(const SymbolKey& key1, const SymbolKey& key2, std::span<st
         CountVotesOfPairs<false>(key1, key2, counts);
 }
 
-std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
+std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2, std::size_t stopAbove)
 {
     // Each position of key 2 pairs with every position of key 1 of its
     // value: one histogram and one look-up a position.
@@ -169,8 +169,8 @@ std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
     for (const std::uint8_t v : key1)
         ++histogram1[v];
     std::size_t pairs = 0;
-    for (const std::uint8_t v : key2)
-        pairs += histogram1[v];
+    for (std::size_t i = 0; i < KeyLength && pairs <= stopAbove; ++i)
+        pairs += histogram1[key2[i]];
     return pairs;
 }
 
@@ -189,7 +189,7 @@ CountMethod CheaperCountMethod(const TKeyTable& key1, const TKeyTable& key2)
     case ButterflyPath::Avx2: votesUpTo = 48; break;
     case ButterflyPath::Portable: votesUpTo = 96; break;
     }
-    return EqualPairs(key1, key2) <= votesUpTo ? CountMethod::Votes : CountMethod::Butterflies;
+    return EqualPairs(key1, key2, votesUpTo) <= votesUpTo ? CountMethod::Votes : CountMethod::Butterflies;
 }
 
 void CountMaps(const TKeyTable& key1, const TKeyTable& key2, CountMethod method, MapCounts& counts)
