@@ -67,7 +67,6 @@ constexpr unsigned Vectors = Lanes / VectorBytes;
 constexpr unsigned Slots = 128;
 
 typedef std::uint8_t Bytes __attribute__((vector_size(VectorBytes)));
-typedef std::uint16_t Words __attribute__((vector_size(VectorBytes)));
 
 // Where rotations are read as unaligned vectors, a slot keeps a copy of its
 // first vector after its 256 lanes for the reads that wrap.
@@ -206,25 +205,6 @@ template <class Emit>
     TwoLevels(level, in, [out](unsigned slot, unsigned j, const Bytes& v) { StoreVector(out[slot], j, v); });
 }
 
-// The lanes from `first` on of two byte vectors, interleaved into 16-bit
-// lanes of low and high bytes (the byte order of x86-64 and arm64), in one
-// shuffle that GCC finds a good instruction sequence for at every width.
-template <unsigned... Index>
-struct LaneIndices {};
-template <unsigned Count, unsigned... Index>
-struct CountedLanes : CountedLanes<Count - 1, Count - 1, Index...> {};
-template <unsigned... Index>
-struct CountedLanes<0, Index...> {
-    using Type = LaneIndices<Index...>;
-};
-using AllLanes = typename CountedLanes<VectorBytes>::Type;
-
-template <unsigned First, unsigned... Index>
-[[gnu::always_inline]] inline Words Interleaved(const Bytes& low, const Bytes& high, LaneIndices<Index...>)
-{
-    return (Words)__builtin_shufflevector(low, high, (Index % 2 ? VectorBytes : 0) + First + Index / 2 ...);
-}
-
 typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline Bytes16 Larger(const Bytes16& a, const Bytes16& b) { return a > b ? a : b; }
@@ -256,15 +236,14 @@ template <unsigned Width>
     return m[0];
 }
 
-// Levels 1 and 0, straight into the counts as 16-bit lanes: level 0's slot s
-// is the step 2 reverse(s) + 1, row reverse(s). Where a full agreement may
-// be, a lane of 0 is 256 where position 0 agrees (`agrees`: 1 where
-// key2[start] is key1[0]); compares stay on bytes, which every width has.
-// Each step's largest count is taken on the way, while its lanes are still
-// in registers.
+// Levels 1 and 0, straight into the counts modulo 256: level 0's slot s is
+// the step 2 reverse(s) + 1, row reverse(s). Each step's largest count is
+// taken on the way, while its lanes are still in registers; where a full
+// agreement may be, a lane of 0 is 256 where position 0 agrees (`agrees`:
+// 1 where key2[start] is key1[0]), and makes its step's largest 256.
 template <bool MayAgreeFully>
 [[gnu::noinline]] void LastLevels(const std::uint8_t* key1, const std::uint8_t* key2, const Slot* __restrict in,
-                                  std::uint16_t* __restrict counts, std::uint16_t* __restrict stepMaxima)
+                                  std::uint8_t* __restrict counts, std::uint16_t* __restrict stepMaxima)
 {
     Bytes agrees[Vectors];
     for (unsigned j = 0; j < Vectors; ++j)
@@ -274,19 +253,15 @@ template <bool MayAgreeFully>
     Bytes largest[4], full[4];
     TwoLevels(1, in, [&](unsigned slot, unsigned j, const Bytes& v) {
         const unsigned row = Reversed(slot, 7);
-        std::uint16_t* const to = counts + row * Lanes + j * VectorBytes;
-        const Bytes high = MayAgreeFully ? (Bytes)(v == 0) & agrees[j] : Bytes{};
-        const Words low = Interleaved<0>(v, high, AllLanes{}), upper = Interleaved<VectorBytes / 2>(v, high, AllLanes{});
-        std::memcpy(to, &low, sizeof low);
-        std::memcpy(to + VectorBytes / 2, &upper, sizeof upper);
+        Store(counts + row * Lanes + j * VectorBytes, v);
         Bytes& most = largest[slot & 3];
         most = j == 0 ? v : (most > v ? most : v);
-        if (MayAgreeFully)
+        if (MayAgreeFully) {
+            const Bytes high = (Bytes)(v == 0) & agrees[j];
             full[slot & 3] = j == 0 ? high : (full[slot & 3] | high);
-        if (j == Vectors - 1) {
-            // A lane of 0 that is 256 makes the step's largest 256.
-            stepMaxima[row] = MayAgreeFully && LargestLane(full[slot & 3]) != 0 ? Lanes : LargestLane(most);
         }
+        if (j == Vectors - 1)
+            stepMaxima[row] = MayAgreeFully && LargestLane(full[slot & 3]) != 0 ? Lanes : LargestLane(most);
     });
 }
 
@@ -309,7 +284,7 @@ bool MayAgreeFully(const std::uint8_t* key1, const std::uint8_t* key2)
 // The passes are functions of their own (noinline above): inlined into one,
 // GCC 12 allocated their registers so that the AVX-512 path took a third
 // longer.
-void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts, std::uint16_t* stepMaxima)
+void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint8_t* counts, std::uint16_t* stepMaxima)
 {
     // The second set of slots starts 7 slots past the first's end, no
     // multiple of 4096 bytes from it, so that a store to one slot and a read

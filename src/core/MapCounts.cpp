@@ -201,10 +201,8 @@ void CountMaps(const TKeyTable& key1, const TKeyTable& key2, CountMethod method,
     case CountMethod::Sweep:
         CountBySweep(key1, key2, counts);
         break;
-    case CountMethod::Butterflies: {
-        StepMaxima unused;
-        CountByButterflies(key1, key2, FastestButterflyPath(), counts, unused);
+    case CountMethod::Butterflies:
+        CountByButterflies(key1, key2, FastestButterflyPath(), counts);
         break;
-    }
     }
 }

@@ -18,11 +18,6 @@
 // search over both tables can reach.
 using MapCounts = std::array<std::uint16_t, PermRowCount>;
 
-// The largest count of each step: entry h of rows 256 h up to 256 h + 255,
-// the 256 starts of step 2h + 1. A way of counting that has them on its way
-// spares the result a pass over every count (ResultFromStepMaxima).
-using StepMaxima = std::array<std::uint16_t, PermRowCount / KeyLength>;
-
 // Three ways to the same counts, whose costs differ with the keys:
 // - Votes: each pair of positions i, j with key1[i] = key2[j] adds one to
 //   the one start of each odd step that takes i to j: 128 additions a pair

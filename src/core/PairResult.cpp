@@ -35,34 +35,40 @@ const std::uint16_t* FirstAbove(const std::uint16_t* from, const std::uint16_t* 
     return from;
 }
 
-// The result from the counts and the largest count of each block of `block`
-// of them, in row order: a block whose largest does not beat the best so far
-// holds no line, and one whose largest is not the best no tie.
-PairResult ResultFromBlocks(std::span<const std::uint16_t> counts, std::size_t size, bool withTies,
-                            std::span<const std::uint16_t> largest, std::size_t block)
+// The result from `size` counts by blocks of `block`, `largest` the largest
+// count of each, in row order: a block whose largest does not beat the best
+// so far holds no line, and one whose largest is not the best no tie.
+// blockCounts(b) gives block b's counts, read before it is asked again.
+template <class BlockCounts>
+PairResult ResultFromBlocks(std::size_t size, std::size_t full, bool withTies, std::span<const std::uint16_t> largest,
+                            std::size_t block, BlockCounts blockCounts)
 {
     PairResult result;
+    const auto blockEnd = [&](std::size_t b) { return std::min(block, size - b * block); };
     // The blocks that beat the best so far are found as the rows in them are.
     const std::uint16_t* const last = largest.data() + largest.size();
     for (const std::uint16_t* top = largest.data();
-         result.bestCount != size && (top = FirstAbove(top, last, result.bestCount)) != last; ++top) {
+         result.bestCount != full && (top = FirstAbove(top, last, result.bestCount)) != last; ++top) {
         const std::size_t b = static_cast<std::size_t>(top - largest.data());
-        const std::uint16_t* const end = counts.data() + std::min((b + 1) * block, counts.size());
+        const std::uint16_t* const first = blockCounts(b);
+        const std::uint16_t* const end = first + blockEnd(b);
         // Strictly greater, as the search's walk has it: a tie goes to the
         // row met first.
-        for (const std::uint16_t* at = counts.data() + b * block;
-             result.bestCount != size && (at = FirstAbove(at, end, result.bestCount)) != end; ++at) {
+        for (const std::uint16_t* at = first;
+             result.bestCount != full && (at = FirstAbove(at, end, result.bestCount)) != end; ++at) {
             result.bestCount = *at;
-            result.row = static_cast<PermIndex>(at - counts.data());
+            result.row = static_cast<PermIndex>(b * block + static_cast<std::size_t>(at - first));
             result.progress.push_back({0, result.row, result.bestCount});
         }
     }
     if (withTies && result.bestCount != 0)
         for (std::size_t b = 0; b < largest.size(); ++b)
-            if (largest[b] == result.bestCount)
-                for (std::size_t n = b * block; n < std::min((b + 1) * block, counts.size()); ++n)
-                    if (counts[n] == result.bestCount)
-                        result.ties.push_back(static_cast<PermIndex>(n));
+            if (largest[b] == result.bestCount) {
+                const std::uint16_t* const first = blockCounts(b);
+                for (std::size_t k = 0; k < blockEnd(b); ++k)
+                    if (first[k] == result.bestCount)
+                        result.ties.push_back(static_cast<PermIndex>(b * block + k));
+            }
     return result;
 }
 
@@ -73,9 +79,14 @@ PairResult ResultFromMapCounts(const MapCounts& counts, bool withTies)
     return ResultFromCounts(counts, KeyLength, withTies);
 }
 
-PairResult ResultFromStepMaxima(const MapCounts& counts, const StepMaxima& maxima, bool withTies)
+PairResult ResultFromButterflyCounts(const ButterflyCounts& counts, const TKeyTable& key1, const TKeyTable& key2,
+                                     bool withTies)
 {
-    return ResultFromBlocks(counts, KeyLength, withTies, maxima, KeyLength);
+    std::uint16_t step[KeyLength];
+    return ResultFromBlocks(PermRowCount, KeyLength, withTies, counts.maxima, KeyLength, [&](std::size_t h) {
+        StepCounts(counts, key1, key2, h, step);
+        return static_cast<const std::uint16_t*>(step);
+    });
 }
 
 PairResult ResultFromCounts(std::span<const std::uint16_t> counts, std::size_t size, bool withTies)
@@ -91,18 +102,19 @@ PairResult ResultFromCounts(std::span<const std::uint16_t> counts, std::size_t s
             most = std::max(most, counts[n]);
         largest[b] = most;
     }
-    return ResultFromBlocks(counts, size, withTies, std::span(largest).first(blocks), Block);
+    return ResultFromBlocks(counts.size(), size, withTies, std::span(largest).first(blocks), Block,
+                            [&](std::size_t b) { return counts.data() + b * Block; });
 }
 
 PairResult ComparePair(const TKeyTable& key1, const TKeyTable& key2, bool withTies)
 {
-    MapCounts counts;
     const CountMethod method = CheaperCountMethod(key1, key2);
     if (method == CountMethod::Butterflies) {
-        StepMaxima maxima;
-        CountByButterflies(key1, key2, FastestButterflyPath(), counts, maxima);
-        return ResultFromStepMaxima(counts, maxima, withTies);
+        ButterflyCounts counts;
+        CountByButterflies(key1, key2, FastestButterflyPath(), counts);
+        return ResultFromButterflyCounts(counts, key1, key2, withTies);
     }
+    MapCounts counts;
     CountMaps(key1, key2, method, counts);
     return ResultFromMapCounts(counts, withTies);
 }

@@ -113,8 +113,8 @@ std::vector<CountsCase> CountsCases()
 
 struct ResultFromCountsTest : testing::TestWithParam<CountsCase> {};
 
-// Every count read, blocks of 64 skipped, or steps skipped by their largest
-// count: the walk's result each way; and the same for 312 counts, a size
+// Blocks of 64 counts skipped by their largest, or the butterflies' steps
+// by theirs, counts of 256 wrapped: the walk's result each way; and the same for 312 counts, a size
 // that ends inside a block.
 TEST_P(ResultFromCountsTest, SkippedBlocksGiveTheWalksResult)
 {
@@ -123,15 +123,25 @@ TEST_P(ResultFromCountsTest, SkippedBlocksGiveTheWalksResult)
     counts.fill(table.fill);
     for (const auto& [row, count] : table.set)
         counts[row] = count;
-    StepMaxima maxima;
-    for (std::size_t h = 0; h < maxima.size(); ++h)
-        maxima[h] = *std::max_element(counts.begin() + 256 * h, counts.begin() + 256 * (h + 1));
+    // The butterflies' form of the same counts, for keys whose position 0
+    // agrees at the starts of the counts of 256 only (which no step holds
+    // beside a 0).
+    ButterflyCounts butterflies;
+    const TKeyTable key1 = testkeys::Filled(0);
+    TKeyTable key2 = testkeys::Filled(1);
+    for (std::size_t n = 0; n < PermRowCount; ++n) {
+        butterflies.modulo256[n] = static_cast<std::uint8_t>(counts[n]);
+        if (counts[n] == 256)
+            key2[PermStart(static_cast<PermIndex>(n))] = 0;
+    }
+    for (std::size_t h = 0; h < butterflies.maxima.size(); ++h)
+        butterflies.maxima[h] = *std::max_element(counts.begin() + 256 * h, counts.begin() + 256 * (h + 1));
     const PairResult walked = WalkedResult(counts, 256);
     EXPECT_EQ(ResultFromMapCounts(counts, true), walked);
-    EXPECT_EQ(ResultFromStepMaxima(counts, maxima, true), walked);
+    EXPECT_EQ(ResultFromButterflyCounts(butterflies, key1, key2, true), walked);
     PairResult withoutTies = walked;
     withoutTies.ties.clear();
-    EXPECT_EQ(ResultFromStepMaxima(counts, maxima, false), withoutTies);
+    EXPECT_EQ(ResultFromButterflyCounts(butterflies, key1, key2, false), withoutTies);
     const std::span<const std::uint16_t> some(counts.data(), 312);
     EXPECT_EQ(ResultFromCounts(some, 26, true), WalkedResult(some, 26));
 }
