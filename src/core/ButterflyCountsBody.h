@@ -33,7 +33,9 @@
 // (four histograms in, four out, each output the sum of four inputs rotated,
 // since a rotation of a sum is the sum of the rotations), and levels 7 and 6
 // come straight from the byte compares: 3 passes store histograms, the last
-// one the counts. A pass writes a second set of slots, so that a vector is
+// one the counts as bytes, which half the stores of 16-bit lanes write (on
+// one Zen 5 core they took the AVX-512 path's counts from about 7,100 to
+// 6,700 cycles, and the result reads few of them). A pass writes a second set of slots, so that a vector is
 // computed, stored and done with while the other set is still read. A
 // histogram rotated by any amount is read a vector at a time, either as one
 // unaligned read (the slot keeps a copy of its first vector after its 256
@@ -46,7 +48,9 @@
 // A class at level 1 or above holds at most 128 positions, so its counts fit
 // a byte. Level 0's 256 positions fit too except for a full agreement, which
 // wraps to 0: a lane of 0 is 256 exactly when position 0 agrees, since every
-// other count lies in 0..255.
+// other count lies in 0..255. The last pass takes each step's largest count
+// on the way, 256 where such a lane is, so that the caller knows which steps
+// to make exact (StepCounts in ButterflyCounts.cpp).
 
 #include <cstdint>
 #include <cstring>
