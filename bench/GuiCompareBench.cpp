@@ -11,8 +11,7 @@
 // the program picks from what is left.
 
 #include "Application.h"
-#include "RowPipeline.h"
-#include "SearchRows.h"
+#include "TableSearch.h"
 #include "Timing.h"
 #include "Unit1.h"
 
@@ -79,14 +78,10 @@ bool HasAvx512()
 
 double SearchAloneSeconds()
 {
-    RowScanner scanner(Key1Perms, Key2Perms, FastestKernelPath());
-    scanner.prepare();
+    const TableSearch search(Key1Perms, Key2Perms);
     QElapsedTimer timer;
     timer.start();
-    RowPipeline pipeline(scanner);
-    SearchRows(
-        PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
-        [](unsigned) {}, [](unsigned, RowRecord) {});
+    search.run([](unsigned) {}, [](unsigned, RowRecord) {});
     return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
 }
 

@@ -15,7 +15,7 @@
 #include "ResultFormat.h"
 #include "RowPipeline.h"
 #include "RowScan.h"
-#include "SearchRows.h"
+#include "TableSearch.h"
 #include "Timing.h"
 
 #include <QString>
@@ -119,12 +119,7 @@ double WindowSearch(const TKeyTable& key1, const TKeyTable& key2)
     const auto start = Clock::now();
     BuildPermTable(key1, gRows);
     BuildPermTable(key2, gColumns);
-    RowScanner scanner(gRows, gColumns, FastestKernelPath());
-    scanner.prepare();
-    RowPipeline pipeline(scanner);
-    SearchRows(
-        PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
-        [](unsigned) {}, [](unsigned, RowRecord) {});
+    TableSearch(gRows, gColumns).run([](unsigned) {}, [](unsigned, RowRecord) {});
     return Seconds(Clock::now() - start);
 }
 

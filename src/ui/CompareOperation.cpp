@@ -2,9 +2,8 @@
 
 #include "Application.h"
 #include "ResultReport.h"
-#include "RowPipeline.h"
-#include "SearchRows.h"
 #include "SysUtils.h"
+#include "TableSearch.h"
 #include "Unit1.h"
 
 namespace {
@@ -21,18 +20,18 @@ void BuildPermTables()
     BuildPermTable(Key2, Key2Perms);
 }
 
+RowPipeline::Scans gLastScans;
+
 // Visits the pairs row by row. Worker threads compute each row's records
 // ahead, and they depend only on the tables, which nothing changes while the
 // search runs (its button is disabled, loads touch only the keys). Here every
 // row is replayed after its own dispatch point, so the lines, the caption
 // and the events run exactly as a pair-by-pair loop would have them.
-void Search(const RowScanner& scanner)
+void Search(const TableSearch& search)
 {
     BestCount = 0;
     BestP1 = 0;
-    RowPipeline pipeline(scanner);
-    SearchRows(
-        PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
+    gLastScans = search.run(
         [](unsigned row) {
             P1 = static_cast<std::uint16_t>(row);
             Application->ProcessMessages();
@@ -82,10 +81,11 @@ void RunCompareOperation()
         const DisabledWhileRunning running(*Form1->Button3);
         Form1->Memo3->Lines->Clear();
         BuildPermTables();
-        RowScanner scanner(Key1Perms, Key2Perms, FastestKernelPath());
-        scanner.prepare();
+        const TableSearch search(Key1Perms, Key2Perms);
         Form1->Memo3->Lines->Add(QStringLiteral("Starting compare operation"));
-        Search(scanner);
+        Search(search);
     }
     ReportResult();
 }
+
+RowPipeline::Scans LastCompareScans() { return gLastScans; }

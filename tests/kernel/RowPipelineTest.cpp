@@ -129,6 +129,10 @@ std::string ScansProblem(const RowPipeline& pipeline, unsigned crossed)
 }
 
 #ifndef _WIN32
+// More workers than any case's thread limit lets start, whatever the CPUs
+// of the machine: the limit, not the CPU count, decides how many start.
+constexpr unsigned WorkersAskedUnderLimit = 4;
+
 // Runs `body(pipeline)` in a child process where the system lets the
 // pipeline start only `newThreads` of its workers (a thread limit,
 // RLIMIT_NPROC, over the threads of this process alone), after checking
@@ -147,7 +151,7 @@ void ExpectInLimitedChild(const RowScanner& scanner, unsigned newThreads, Body b
             if (!limit.active())
                 std::_Exit(2);
             const std::size_t threadsBefore = ThreadCount();
-            RowPipeline pipeline(scanner);
+            RowPipeline pipeline(scanner, WorkersAskedUnderLimit);
             if (ThreadCount() != threadsBefore + newThreads || pipeline.workers() != newThreads) {
                 std::fprintf(stderr, "%zu threads started, %u workers\n", ThreadCount() - threadsBefore,
                              pipeline.workers());
@@ -166,8 +170,6 @@ void ExpectInLimitedChild(const RowScanner& scanner, unsigned newThreads, Body b
 // Why a thread-limit case cannot run here, or empty where it can.
 std::string WhyNotLimited(unsigned newThreads)
 {
-    if (newThreads >= RowPipeline::DefaultWorkers())
-        return "the pipeline starts no more workers than the CPUs it may use";
     if (newThreads != 0 && !CanCountThreadsAlone())
         return "a limit of some threads needs a user namespace or root";
     return {};

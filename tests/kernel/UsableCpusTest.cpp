@@ -90,8 +90,8 @@ private:
 // of its cores, and finds what it finds with all of them.
 TEST(UsableCpusTest, SearchPinnedToTwoCpusStartsTwoWorkers)
 {
-    if (UsableCpuCount() < 3)
-        GTEST_SKIP() << "needs three CPUs or more to pin to two of them";
+    if (UsableCpuCount() < 2)
+        GTEST_SKIP() << "needs two CPUs or more to pin to two of them";
     FillRandom(5, 256);
     PlantColumn(200, 17, 0);
     RowScanner scanner(TestRows(), TestColumns(), FastestKernelPath());

@@ -1,14 +1,13 @@
 // The compare operation where the system lets it start no thread, or only a
 // few: in a process of its own, under a thread limit (RLIMIT_NPROC) that
 // binds it, it runs as it does with every thread it asks for.
+#include "CompareOperation.h"
 #include "FormHarness.h"
 #include "RowPipeline.h"
 #include "ThreadLimit.h"
 #include "UnprivilegedUser.h"
 
 #include <QTest>
-
-#include <time.h>
 
 #include <algorithm>
 #include <optional>
@@ -20,13 +19,6 @@ namespace {
 // own, which it can enter only while it has one thread: here, before the
 // application starts any.
 const bool gThreadsCountedAlone = ::geteuid() == 0 || InUserNamespaceOfItsOwn();
-
-double CpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The best count of the identity's table against key 2's: every count is
 // met in row 0, where the identity is, among the re-indexings of key 2.
@@ -49,8 +41,7 @@ int BestAgainstIdentity(const TKeyTable& key2)
 struct CompareLog {
     QStringList entries;
     std::size_t threadsWhileSearching = 0;
-    // Of the processor time the whole compare took, the window's thread's.
-    double windowThreadShare = 0;
+    RowPipeline::Scans scans;
 };
 
 CompareLog LoggedCompare(FormHarness& harness)
@@ -69,11 +60,8 @@ CompareLog LoggedCompare(FormHarness& harness)
         log.entries << QStringLiteral("dispatch button %1").arg(Form1->Button3->isEnabled() ? "on" : "off");
         return false;
     });
-    const double threadBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double processBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     harness.click(Form1->Button3);
-    log.windowThreadShare = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadBefore)
-        / (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore);
+    log.scans = LastCompareScans();
     searching = false;
     QObject::disconnect(lines);
     QObject::disconnect(captions);
@@ -131,12 +119,11 @@ void ThreadLimitTest::comparesWithTheThreadsItGets()
         limited = LoggedCompare(harness);
     }
     QCOMPARE(limited.threadsWhileSearching, threadsBefore + newThreads);
-    // With workers, the window's thread only replays the rows they scanned:
-    // about 6 % of the compare's processor time with two of them on eight
-    // cores. Scanning the blocks itself, as where some workers were taken for
-    // none, it took 97 %.
-    if (newThreads != 0)
-        QVERIFY2(limited.windowThreadShare < 0.25, qPrintable(QString::number(limited.windowThreadShare)));
+    // With workers, the window's thread only replays the rows they scanned;
+    // with none, it scans every block itself, once. Counted, not timed: the
+    // share of processor time a replay takes grows as the kernel gets faster.
+    QVERIFY(limited.scans.blocks > 0);
+    QCOMPARE(limited.scans.onCallersThread, newThreads == 0 ? limited.scans.blocks : 0u);
     QVERIFY(harness.messages.empty());
     QCOMPARE(Form1->Memo3->Lines->Text().toLatin1(), ReportText(IdentityKey(), BestAgainstIdentity(key2)));
 
@@ -145,6 +132,7 @@ void ThreadLimitTest::comparesWithTheThreadsItGets()
     QVERIFY(Form1->Button3->isEnabled());
     const CompareLog unlimited = LoggedCompare(harness);
     QVERIFY(unlimited.threadsWhileSearching > threadsBefore + newThreads);
+    QCOMPARE(unlimited.scans.onCallersThread, 0u);
     QCOMPARE(limited.entries, unlimited.entries);
     QVERIFY(harness.messages.empty());
 }

@@ -1,7 +1,6 @@
 #include "ExhaustiveCompare.h"
 
-#include "RowPipeline.h"
-#include "SearchRows.h"
+#include "TableSearch.h"
 
 #include <algorithm>
 #include <functional>
@@ -19,28 +18,22 @@ unsigned PlainCount(const TPermRow& a, const TPermRow& b)
 
 } // namespace
 
-PairResult CompareExhaustive(const TKeyTable& key1, const TKeyTable& key2, bool withTies)
+PairResult CompareExhaustive(const TKeyTable& key1, const TKeyTable& key2, bool withTies, unsigned workers)
 {
     AdviseHugePages(gRows, sizeof gRows);
     AdviseHugePages(gColumns, sizeof gColumns);
     BuildPermTable(key1, gRows);
     BuildPermTable(key2, gColumns);
-    RowScanner scanner(gRows, gColumns, FastestKernelPath());
-    scanner.prepare();
-
     PairResult result;
-    {
-        RowPipeline pipeline(scanner);
-        SearchRows(
-            PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); },
-            [](unsigned) {},
-            [&result](unsigned row, RowRecord record) {
-                result.progress.push_back({static_cast<std::uint16_t>(row), record.column, record.count});
-                result.bestCount = record.count;
-                result.bestP1 = static_cast<std::uint16_t>(row);
-                result.row = record.column;
-            });
-    }
+    TableSearch(gRows, gColumns)
+        .run([](unsigned) {},
+             [&result](unsigned row, RowRecord record) {
+                 result.progress.push_back({static_cast<std::uint16_t>(row), record.column, record.count});
+                 result.bestCount = record.count;
+                 result.bestP1 = static_cast<std::uint16_t>(row);
+                 result.row = record.column;
+             },
+             workers);
     if (withTies && result.bestCount != 0)
         for (std::size_t n = 0; n < PermRowCount; ++n)
             if (PlainCount(gRows[result.bestP1], gColumns[n]) == result.bestCount)

@@ -39,6 +39,10 @@ unsigned SlotsFor(unsigned workers) { return workers == 0 ? 1 : std::max(8u, 2 *
 
 constexpr unsigned NoBlock = ~0u;
 
+// Set on the pipelines' worker threads, so that a scan knows whether it runs
+// on a worker or on the caller's thread.
+thread_local bool tOnWorker = false;
+
 // Tells the processor that this thread is spinning, which frees the core's
 // other hardware thread and saves power while it waits.
 void SpinPause()
@@ -162,10 +166,13 @@ void RowPipeline::State::scanBlock(unsigned block)
     const unsigned count = std::min(blockRows, TableRows - first);
     scanner.scanRows(first, count, &ring[std::size_t{block % slotCount} * blockRows]);
     blocksScanned.fetch_add(1, std::memory_order_relaxed);
+    if (!tOnWorker)
+        blocksScannedByCaller.fetch_add(1, std::memory_order_relaxed);
 }
 
 void RowPipeline::State::work()
 {
+    tOnWorker = true;
     LowerWorkerPriority();
     try {
         unsigned block = 0;
@@ -263,7 +270,6 @@ const RowRecords& RowPipeline::records(unsigned row)
         // written block to be handed out.
         s.currentBlock = NoBlock;
         s.scanBlock(block);
-        s.blocksScannedByCaller.fetch_add(1, std::memory_order_relaxed);
         s.currentBlock = block;
         return inSlot();
     }
