@@ -5,14 +5,18 @@
 #include "FileSystem.h"
 #include "KeyFile.h"
 #include "ProgressBar.h"
+#include "InputFile.h"
+#include "NameList.h"
 #include "ResultFormat.h"
 #include "ResultReport.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -49,9 +53,9 @@ struct LoadedKey {
 // is named.
 class KeyReader {
 public:
-    explicit KeyReader(const Options& options) : options_(options)
+    KeyReader(const Options& options, const QStringList& names) : options_(options)
     {
-        if (options.keys.contains(QStringLiteral("-")))
+        if (names.contains(QStringLiteral("-")))
             standardInput_ = read(QStringLiteral("-"));
     }
 
@@ -151,16 +155,6 @@ private:
     bool failed_ = false;
 };
 
-QByteArray PairPiece(const Options& options, const QString& name1, const TKeyTable& key1, const QString& name2,
-                     const TKeyTable& key2, PairResult* kept = nullptr)
-{
-    const PairResult result = Compare(options, key1, key2);
-    const QByteArray text = FormatPair(options, {name1, name2, key1, key2, result});
-    if (kept)
-        *kept = result;
-    return text;
-}
-
 void WriteReport(const Options& options, const TKeyTable& key1, const PairResult& result, Writer& writer)
 {
     TPermRow best;
@@ -175,94 +169,201 @@ void WriteReport(const Options& options, const TKeyTable& key1, const PairResult
     }
 }
 
-// KEY1 against each KEY2 in turn.
-void RunAgainstFirst(const Options& options, const KeyReader& reader, unsigned threads, Writer& writer)
+// A list file's names (--files-from, --against-from), read to its end, or
+// the line that says why not.
+bool ReadList(const QString& list, bool nullSeparated, QStringList& names, QByteArray& error)
 {
-    const QString& name1 = options.keys.front();
-    const LoadedKey first = reader.load(name1);
-    if (!first.key) {
-        writer.fail(first.error);
-        return;
-    }
-    const qsizetype others = options.keys.size() - 1;
-    const std::size_t chunk = ChunkPairs(options);
-    for (qsizetype begin = 0; begin < others; begin += static_cast<qsizetype>(chunk)) {
-        const std::size_t count = std::min<std::size_t>(chunk, static_cast<std::size_t>(others - begin));
-        std::vector<Piece> pieces(count);
-        std::optional<PairResult> reported;
-        ForEach(count, threads, [&](std::size_t i) {
-            const QString& name2 = options.keys[begin + 1 + static_cast<qsizetype>(i)];
-            const LoadedKey second = reader.load(name2);
-            if (!second.key) {
-                pieces[i].error = second.error;
-                return;
-            }
-            PairResult result;
-            pieces[i].out = PairPiece(options, name1, *first.key, name2, *second.key, &result);
-            if (!options.report.isEmpty())
-                reported = result;
-        });
-        writer.write(pieces, count);
-        if (reported)
-            WriteReport(options, *first.key, *reported, writer);
-    }
-}
-
-// Every pair i < j of the keys, in order: each file is read once.
-void RunAllPairs(const Options& options, const KeyReader& reader, unsigned threads, Writer& writer)
-{
-    const std::size_t n = static_cast<std::size_t>(options.keys.size());
-    std::vector<std::optional<TKeyTable>> keys(n);
-    std::vector<Piece> pieces(n);
-    ForEach(n, threads, [&](std::size_t i) {
-        LoadedKey loaded = reader.load(options.keys[static_cast<qsizetype>(i)]);
-        keys[i] = loaded.key;
-        pieces[i].error = std::move(loaded.error);
-    });
-    writer.write(pieces, 0);
-
-    const std::size_t chunk = ChunkPairs(options);
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    pairs.reserve(chunk);
-    const auto flush = [&] {
-        std::vector<Piece> compared(pairs.size());
-        ForEach(pairs.size(), threads, [&](std::size_t k) {
-            const auto [i, j] = pairs[k];
-            compared[k].out = PairPiece(options, options.keys[static_cast<qsizetype>(i)], *keys[i],
-                                        options.keys[static_cast<qsizetype>(j)], *keys[j]);
-        });
-        writer.write(compared, pairs.size());
-        pairs.clear();
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!keys[i])
-            continue;
-        for (std::size_t j = i + 1; j < n; ++j) {
-            if (!keys[j])
-                continue;
-            pairs.emplace_back(i, j);
-            if (pairs.size() == chunk)
-                flush();
+    std::unique_ptr<InputFile> file = list == QLatin1String("-") ? std::make_unique<InputFile>(InputFile::StandardInput{})
+                                                                  : std::make_unique<InputFile>(list);
+    std::string bytes;
+    if (file->isOpen()) {
+        char buffer[65536];
+        std::ptrdiff_t n;
+        while ((n = file->read(buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) {
+            for (const std::string& name : SplitNameList(bytes, nullSeparated))
+                names.append(QFile::decodeName(QByteArray::fromStdString(name)));
+            return true;
         }
     }
-    flush();
+    error = ErrorLine(list, QStringLiteral("Cannot open file %1").arg(list));
+    return false;
 }
+
+// A pair to compare, and what is kept of it for --best until it is written.
+struct Compared {
+    KeyPair pair;
+    TKeyTable second;
+    PairResult result;
+};
+
+// The pairs of a slice, a chunk at a time over the threads, each written in
+// order once its chunk is done, or held for --best. The first keys are read
+// before any pair; so are the second keys, unless the slice has one first
+// key, whose partners are then read as they come, each once, and a bad one
+// says so at its place among the results.
+class SliceRun {
+public:
+    SliceRun(const Options& options, const QStringList& names, const KeyReader& reader, unsigned threads,
+             Writer& writer)
+        : options_(options), names_(names), reader_(reader), threads_(threads), writer_(writer),
+          selection_(options.selection), keys_(static_cast<std::size_t>(names.size()))
+    {
+    }
+
+    void run(const BatchPairs& pairs, Span slice)
+    {
+        if (slice.begin == slice.end)
+            return;
+        const auto [firsts, seconds] = pairs.keysOf(slice);
+        load(firsts);
+        // A slice of one first key reads its partners as it comes to them,
+        // each once, as KEY1 against each KEY2 always has; otherwise each is
+        // read once, ahead, after the first keys (among which all pairs'
+        // partners can be).
+        const bool secondsAhead = options_.all || firsts.end - firsts.begin > 1;
+        if (secondsAhead)
+            load({std::max(seconds.begin, firsts.end), seconds.end});
+        bool anyFirst = false;
+        for (std::uint64_t i = firsts.begin; i < firsts.end; ++i)
+            anyFirst = anyFirst || keys_[i].has_value();
+        if (!anyFirst)
+            return;
+
+        const std::size_t chunk = ChunkPairs(options_);
+        std::vector<KeyPair> batch;
+        batch.reserve(chunk);
+        KeyPair pair = pairs.at(slice.begin);
+        for (std::uint64_t p = slice.begin;;) {
+            if (keys_[pair.first] && (!secondsAhead || keys_[pair.second]))
+                batch.push_back(pair);
+            if (batch.size() == chunk) {
+                compare(batch, !secondsAhead);
+                batch.clear();
+            }
+            if (++p == slice.end)
+                break;
+            pair = pairs.after(pair);
+        }
+        compare(batch, !secondsAhead);
+        std::vector<Compared> kept;
+        selection_.finish(kept);
+        writeKept(kept);
+    }
+
+private:
+    // Reads the keys of a span, on every thread, and tells the bad ones in
+    // order.
+    void load(Span span)
+    {
+        if (span.begin >= span.end)
+            return;
+        std::vector<Piece> pieces(span.end - span.begin);
+        ForEach(pieces.size(), threads_, [&](std::size_t i) {
+            LoadedKey loaded = reader_.load(names_[static_cast<qsizetype>(span.begin + i)]);
+            keys_[span.begin + i] = loaded.key;
+            pieces[i].error = std::move(loaded.error);
+        });
+        writer_.write(pieces, 0);
+    }
+
+    QByteArray format(const KeyPair& pair, const TKeyTable& second, const PairResult& result) const
+    {
+        return FormatPair(options_, {names_[static_cast<qsizetype>(pair.first)],
+                                     names_[static_cast<qsizetype>(pair.second)], *keys_[pair.first], second, result});
+    }
+
+    void compare(const std::vector<KeyPair>& batch, bool readSeconds)
+    {
+        std::vector<Piece> pieces(batch.size());
+        std::vector<std::optional<Compared>> compared(batch.size());
+        const bool holding = options_.selection.best > 0;
+        ForEach(batch.size(), threads_, [&](std::size_t i) {
+            const KeyPair pair = batch[i];
+            TKeyTable second;
+            if (readSeconds) {
+                const LoadedKey loaded = reader_.load(names_[static_cast<qsizetype>(pair.second)]);
+                if (!loaded.key) {
+                    pieces[i].error = loaded.error;
+                    return;
+                }
+                second = *loaded.key;
+            } else {
+                second = *keys_[pair.second];
+            }
+            PairResult result = Compare(options_, *keys_[pair.first], second);
+            if (holding)
+                compared[i] = Compared{pair, second, std::move(result)};
+            else if (selection_.reaches(result.bestCount))
+                pieces[i].out = format(pair, second, result);
+            if (!options_.report.isEmpty())
+                reported_ = result;
+        });
+        if (holding) {
+            std::vector<Compared> settled;
+            for (std::optional<Compared>& c : compared)
+                if (c)
+                    selection_.offer(c->pair.first, c->result.bestCount, std::move(*c), settled);
+            writeKept(settled);
+        }
+        writer_.write(pieces, batch.size());
+        if (reported_)
+            WriteReport(options_, *keys_[0], *reported_, writer_);
+    }
+
+    void writeKept(const std::vector<Compared>& kept)
+    {
+        std::vector<Piece> pieces(kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            pieces[i].out = format(kept[i].pair, kept[i].second, kept[i].result);
+        writer_.write(pieces, 0);
+    }
+
+    const Options& options_;
+    const QStringList& names_;
+    const KeyReader& reader_;
+    const unsigned threads_;
+    Writer& writer_;
+    PairSelection<Compared> selection_;
+    std::vector<std::optional<TKeyTable>> keys_;
+    std::optional<PairResult> reported_;
+};
 
 } // namespace
 
 int RunBatch(const Options& options)
 {
-    const std::uint64_t n = static_cast<std::uint64_t>(options.keys.size());
-    Writer writer(options.all ? n * (n - 1) / 2 : n - 1);
-    Write(stdout, FormatHeader(options));
-    const KeyReader reader(options);
+    QStringList names = options.keys;
+    QStringList secondSet = options.against;
+    QByteArray listError;
+    if ((!options.keysFrom.isEmpty() && !ReadList(options.keysFrom, options.nullSeparated, names, listError))
+        || (!options.againstFrom.isEmpty() && !ReadList(options.againstFrom, options.nullSeparated, secondSet, listError))) {
+        Write(stderr, listError);
+        return 1;
+    }
+    const QString countError = KeyCountError(options, names.size(), secondSet.size());
+    if (!countError.isEmpty()) {
+        Write(stderr, UsageError(countError).toUtf8());
+        return 2;
+    }
+    // KEY1 against each KEY2 is a first set of one key.
+    const std::uint64_t firstSet = options.twoSets ? static_cast<std::uint64_t>(names.size()) : 1;
+    names += secondSet;
+    const std::uint64_t count = static_cast<std::uint64_t>(names.size());
+    const BatchPairs pairs = options.all ? BatchPairs::AllPairs(count) : BatchPairs::TwoSets(firstSet, count - firstSet);
+    const Span slice = options.shard ? ShardPairs(pairs.size(), *options.shard) : Span{0, pairs.size()};
+
+    Writer writer(slice.end - slice.begin);
+    // The header once, in the first slice, so that slices joined in order
+    // are one run's output.
+    if (options.header && (!options.shard || options.shard->index == 1))
+        Write(stdout, FormatHeader(options));
+    const KeyReader reader(options, names);
     // The whole search keeps its tables in static storage and spreads over
     // the processors itself: its pairs go one at a time.
     const unsigned threads = options.exhaustive ? 1 : options.threads;
-    if (options.all)
-        RunAllPairs(options, reader, threads, writer);
-    else
-        RunAgainstFirst(options, reader, threads, writer);
+    SliceRun(options, names, reader, threads, writer).run(pairs, slice);
     // Results that did not all reach their file (a full disk) are no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         writer.fail(ErrorLine(QStringLiteral("standard output"), QStringLiteral("Stream write error")));

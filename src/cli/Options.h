@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BatchPairs.h"
+#include "PairSelection.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +13,23 @@ struct Options {
     enum Format { Text, Tsv, Json };
 
     QStringList keys;
+    // More names, from a list file (--files-from), after those of the
+    // command line; empty for none.
+    QString keysFrom;
+    // A second set (--against, --against-from): every key of the first
+    // against each of these, rather than the first key against the others.
+    bool twoSets = false;
+    QStringList against;
+    QString againstFrom;
+    // The lists' names end at NUL bytes rather than at line ends.
+    bool nullSeparated = false;
     // Every pair of the keys, rather than the first against each other.
     bool all = false;
+    // One slice of the batch's pairs, or all of them.
+    std::optional<Shard> shard;
+    // Which pairs are written.
+    SelectionRule selection;
+    bool header = true;
     Format format = Text;
     bool ties = false;
     bool show = false;
@@ -32,3 +50,9 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(const QStringList& arguments);
+
+// A usage error's text, as keycmp prints it, for exit status 2.
+QString UsageError(const QString& message);
+// What is wrong with the counts of keys in the first set and the second (0
+// without one), once the lists are read; empty when nothing is.
+QString KeyCountError(const Options& options, qsizetype first, qsizetype second);
