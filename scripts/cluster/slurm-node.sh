@@ -62,6 +62,7 @@ SelectType=select/cons_tres
 SelectTypeParameters=CR_CPU
 SchedulerType=sched/backfill
 ReturnToService=2
+MinJobAge=4
 SlurmdParameters=config_overrides
 StateSaveLocation=$state/ctld
 SlurmdSpoolDir=$state/d
