@@ -18,6 +18,9 @@ for tool in "$@"; do
         dbus-send | dbus-monitor) package=dbus-bin ;;
         newuidmap | newgidmap) package=uidmap ;;
         unshare) package=util-linux ;;
+        munged | mungekey) package=munge ;;
+        sbatch | squeue | sinfo | scontrol) package=slurm-client ;;
+        ip) package=iproute2 ;;
         *) package=$tool ;;
     esac
     echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2
