@@ -85,9 +85,15 @@ daemons="$daemons $!"
 slurmd -D -N "$node" >/dev/null 2>&1 &
 daemons="$daemons $!"
 
+# Up in a few seconds, even on a loaded machine; a daemon that ended has
+# said why in its log.
 ready=no
-for _ in $(seq 300); do
+deadline=$(($(date +%s) + 60))
+while [ "$(date +%s)" -lt "$deadline" ]; do
     case $(sinfo --noheader --format=%t 2>/dev/null) in idle*) ready=yes && break ;; esac
+    for pid in $daemons; do
+        kill -0 "$pid" 2>/dev/null || deadline=0
+    done
     sleep 0.1
 done
 if [ "$ready" != yes ]; then

@@ -17,7 +17,7 @@ for tool in "$@"; do
         dbus-run-session) package=dbus-daemon ;;
         dbus-send | dbus-monitor) package=dbus-bin ;;
         newuidmap | newgidmap) package=uidmap ;;
-        unshare) package=util-linux ;;
+        unshare | setpriv) package=util-linux ;;
         munged | mungekey) package=munge ;;
         sbatch | squeue | sinfo | scontrol) package=slurm-client ;;
         ip) package=iproute2 ;;
