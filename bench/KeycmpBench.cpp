@@ -18,7 +18,6 @@
 #include "TableSearch.h"
 #include "Timing.h"
 
-#include <QString>
 
 #include <algorithm>
 #include <chrono>
@@ -200,7 +199,7 @@ int main(int argc, char** argv)
     std::printf("  keycmp KEY1 KEY2                         %8.1f ms   peak %.1f MiB\n", one.seconds * 1e3, MiB(one.peakKiB));
     // The whole search and the window's take turns, on the same two keys,
     // so that their ratio is taken under the same load.
-    const TKeyTable key1 = ReadKeyFile(QString::fromStdString(names[0])), key2 = ReadKeyFile(QString::fromStdString(names[1]));
+    const TKeyTable key1 = ReadKeyFile(names[0]), key2 = ReadKeyFile(names[1]);
     std::vector<double> exhaustive, window;
     long exhaustivePeak = 0;
     for (int r = 0; r < std::max(3, runs / 2); ++r) {
@@ -234,11 +233,11 @@ int main(int argc, char** argv)
     std::vector<TKeyTable> keys;
     auto start = Clock::now();
     for (int k = 0; k < n; ++k)
-        keys.push_back(ReadKeyFile(QString::fromStdString(names[static_cast<std::size_t>(k)])));
+        keys.push_back(ReadKeyFile(names[static_cast<std::size_t>(k)]));
     const double reading = Seconds(Clock::now() - start);
     Options tsv;
     tsv.format = Options::Tsv;
-    const QString name1 = QStringLiteral("a.txt"), name2 = QStringLiteral("b.txt");
+    const std::string name1 = "a.txt", name2 = "b.txt";
     double counting = 0, formatting = 0;
     std::size_t bytes = 0;
     for (int i = 0; i < 100; ++i)

@@ -8,4 +8,4 @@
 # Usage: arm64-root.sh
 set -eu
 exec "$(dirname "$0")/roots/debian-root.sh" --unpacked bookworm arm64 bookworm-arm64-sysroot \
-    qt6-base-dev qt6-base-private-dev libhwy-dev libgtest-dev libwayland-dev libgl-dev
+    qt6-base-dev qt6-base-private-dev libhwy-dev libgtest-dev libwayland-dev libgl-dev libcli11-dev nlohmann-json3-dev

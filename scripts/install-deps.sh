@@ -15,8 +15,9 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 arch=$(dpkg --print-architecture)
 
-# Building and running.
-build="cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev fonts-liberation"
+# Building and running; CLI11 and nlohmann-json are header-only, and the
+# Windows build takes them from here too.
+build="cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libhwy-dev libcli11-dev nlohmann-json3-dev fonts-liberation"
 # Tests: GoogleTest, a real X server and the tools that drive it, a window
 # manager, a headless Wayland compositor with Qt's Wayland plugin, the
 # accessibility bus with a client of it and a screen reader (Orca), the
@@ -45,7 +46,7 @@ foreign=""
 # reads the executable's manifest, osslsigncode with openssl for the
 # optional signing and its test, and faketime to package them again an hour
 # later. Wine runs x86-64 programs on an x86-64 machine only.
-windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64 libxml2-utils osslsigncode openssl faketime"
+windows="cmake ninja-build dpkg-dev xz-utils qt6-base-dev libhwy-dev libgtest-dev libcli11-dev nlohmann-json3-dev g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis librsvg2-bin icoutils binutils-mingw-w64-x86-64 libxml2-utils osslsigncode openssl faketime"
 
 missing_of() {
     for package in "$@"; do

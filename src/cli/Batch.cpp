@@ -1,23 +1,24 @@
 #include "Batch.h"
 
+#include "CommandLine.h"
 #include "Exception.h"
 #include "ExhaustiveCompare.h"
 #include "FileSystem.h"
-#include "KeyFile.h"
-#include "ProgressBar.h"
 #include "InputFile.h"
+#include "KeyFile.h"
 #include "NameList.h"
+#include "ProgressBar.h"
 #include "ResultFormat.h"
 #include "ResultReport.h"
-
-#include <QByteArray>
-#include <QFile>
+#include "StandardStream.h"
+#include "SysUtils.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,47 +34,56 @@ std::size_t ChunkPairs(const Options& options)
     return options.exhaustive ? 1 : 4096;
 }
 
-void Write(std::FILE* stream, const QByteArray& bytes)
+// A message line, "keycmp: NAME: MESSAGE.": the window's message, with the
+// line of the file it is about and the system's reason, and nothing of a
+// file's bytes that a terminal would act on.
+std::string ErrorLine(std::string_view name, const Exception& error)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    const ErrorDetail& detail = error.Detail();
+    std::string message;
+    if (detail.line)
+        message = "line " + std::to_string(*detail.line + 1) + ": " + InvalidIntegerText(Shortened(detail.lineText));
+    else
+        message = error.Message().toStdString();
+    if (!detail.reason.empty())
+        message += ": " + detail.reason;
+    return "keycmp: " + ForTerminal(name) + ": " + ForTerminal(WithClosingPeriod(message)) + "\n";
 }
 
-QByteArray ErrorLine(const QString& name, const QString& message)
-{
-    return QStringLiteral("keycmp: %1: %2\n").arg(name, WithClosingPeriod(message)).toUtf8();
-}
+// Standard output failed: the batch stops there.
+struct OutputFailed {
+    std::error_code error;
+};
 
 // A key file read as the window reads one, or the line that says why not.
 struct LoadedKey {
     std::optional<TKeyTable> key;
-    QByteArray error;
+    std::string error;
 };
 
 // Standard input is read once, before any thread starts, however often "-"
 // is named.
 class KeyReader {
 public:
-    KeyReader(const Options& options, const QStringList& names) : options_(options)
+    KeyReader(const Options& options, const std::vector<std::string>& names) : options_(options)
     {
-        if (names.contains(QStringLiteral("-")))
-            standardInput_ = read(QStringLiteral("-"));
+        if (std::find(names.begin(), names.end(), "-") != names.end())
+            standardInput_ = read("-");
     }
 
-    LoadedKey load(const QString& name) const
-    {
-        return name == QLatin1String("-") ? standardInput_ : read(name);
-    }
+    LoadedKey load(const std::string& name) const { return name == "-" ? standardInput_ : read(name); }
 
 private:
-    LoadedKey read(const QString& name) const
+    LoadedKey read(const std::string& name) const
     {
         if (!NameFits(options_, name))
-            return {std::nullopt, ErrorLine(name, QStringLiteral("a name with a tab or a line break does not fit in a TSV "
-                                                                 "field; --format json takes it"))};
+            return {std::nullopt, "keycmp: " + ForTerminal(name)
+                                      + ": a name with a tab or a line break does not fit in a TSV field; --format "
+                                        "json takes it.\n"};
         try {
-            return {ReadKeyFile(name), {}};
+            return {ReadKeyFile(PathOfArgument(name)), {}};
         } catch (const Exception& error) {
-            return {std::nullopt, ErrorLine(name, error.Message())};
+            return {std::nullopt, ErrorLine(name, error)};
         }
     }
 
@@ -83,7 +93,8 @@ private:
 
 PairResult Compare(const Options& options, const TKeyTable& key1, const TKeyTable& key2)
 {
-    return options.exhaustive ? CompareExhaustive(key1, key2, options.ties) : ComparePair(key1, key2, options.ties);
+    return options.exhaustive ? CompareExhaustive(key1, key2, options.ties, options.threads)
+                              : ComparePair(key1, key2, options.ties);
 }
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads, the caller's
@@ -116,34 +127,50 @@ void ForEach(std::size_t count, unsigned threads, Work&& work)
 // What one pair or one file gives: its lines on standard output and on
 // standard error, written in order once its chunk is done.
 struct Piece {
-    QByteArray out;
-    QByteArray error;
+    std::string out;
+    std::string error;
 };
 
 class Writer {
 public:
-    explicit Writer(std::uint64_t total) : bar_(total) {}
+    Writer(const Options& options, std::uint64_t total)
+        : bar_(total, options.progressBar.value_or(IsTerminal(StandardStream::Error))),
+          // Where results go to a terminal, it may be the bar's: the bar
+          // leaves its line before they come.
+          barSharesOutput_(IsTerminal(StandardStream::Output))
+    {
+    }
 
     void write(const std::vector<Piece>& pieces, std::size_t pairs)
     {
+        std::string out;
         for (const Piece& piece : pieces) {
-            if (!piece.error.isEmpty()) {
-                bar_.wipe();
-                std::fflush(stdout);
-                Write(stderr, piece.error);
-                failed_ = true;
+            if (!piece.error.empty()) {
+                output(out);
+                out.clear();
+                fail(piece.error);
             }
-            Write(stdout, piece.out);
+            out += piece.out;
         }
-        std::fflush(stdout);
+        output(out);
         done_ += pairs;
         bar_.advance(done_);
     }
 
-    void fail(const QByteArray& error)
+    void output(std::string_view bytes)
     {
-        std::fflush(stdout);
-        Write(stderr, error);
+        if (bytes.empty())
+            return;
+        if (barSharesOutput_)
+            bar_.wipe();
+        if (const std::error_code error = WriteAll(StandardStream::Output, bytes))
+            throw OutputFailed{error};
+    }
+
+    void fail(std::string_view error)
+    {
+        bar_.wipe();
+        WriteAll(StandardStream::Error, error);
         failed_ = true;
     }
 
@@ -151,6 +178,7 @@ public:
 
 private:
     ProgressBar bar_;
+    bool barSharesOutput_;
     std::uint64_t done_ = 0;
     bool failed_ = false;
 };
@@ -159,22 +187,27 @@ void WriteReport(const Options& options, const TKeyTable& key1, const PairResult
 {
     TPermRow best;
     BuildPermRow(key1, result.bestP1, best);
-    QByteArray bytes;
-    for (const std::string& line : ResultReportLines(best, result.bestCount))
-        bytes += QByteArray::fromStdString(line) + "\r\n";
+    const std::string bytes = ResultReportFile(best, result.bestCount);
+    const std::string& name = *options.report;
+    if (name == "-") {
+        writer.output(bytes);
+        return;
+    }
     try {
-        WriteFileReplacing(options.report, bytes);
+        WriteFileReplacing(NameOfPath(PathOfArgument(name)), QByteArray::fromStdString(bytes));
     } catch (const Exception& error) {
-        writer.fail(ErrorLine(options.report, error.Message()));
+        writer.fail(ErrorLine(name, error));
     }
 }
 
 // A list file's names (--files-from, --against-from), read to its end, or
 // the line that says why not.
-bool ReadList(const QString& list, bool nullSeparated, QStringList& names, QByteArray& error)
+bool ReadList(const std::string& list, bool nullSeparated, std::vector<std::string>& names, std::string& error)
 {
-    std::unique_ptr<InputFile> file = list == QLatin1String("-") ? std::make_unique<InputFile>(InputFile::StandardInput{})
-                                                                  : std::make_unique<InputFile>(list);
+    const bool standardInput = list == "-";
+    const std::filesystem::path path = PathOfArgument(list);
+    std::unique_ptr<InputFile> file = standardInput ? std::make_unique<InputFile>(InputFile::StandardInput{})
+                                                    : std::make_unique<InputFile>(path, InputFile::Reading::ToEnd);
     std::string bytes;
     if (file->isOpen()) {
         char buffer[65536];
@@ -182,12 +215,13 @@ bool ReadList(const QString& list, bool nullSeparated, QStringList& names, QByte
         while ((n = file->read(buffer, sizeof buffer)) > 0)
             bytes.append(buffer, static_cast<std::size_t>(n));
         if (n == 0) {
-            for (const std::string& name : SplitNameList(bytes, nullSeparated))
-                names.append(QFile::decodeName(QByteArray::fromStdString(name)));
+            for (std::string& name : SplitNameList(bytes, nullSeparated))
+                names.push_back(std::move(name));
             return true;
         }
     }
-    error = ErrorLine(list, QStringLiteral("Cannot open file %1").arg(list));
+    const QString shown = standardInput ? QStringLiteral("-") : NameOfPath(path);
+    error = ErrorLine(list, Exception(QStringLiteral("Cannot open file ") + shown, {{}, {}, file->error().message()}));
     return false;
 }
 
@@ -205,10 +239,10 @@ struct Compared {
 // says so at its place among the results.
 class SliceRun {
 public:
-    SliceRun(const Options& options, const QStringList& names, const KeyReader& reader, unsigned threads,
+    SliceRun(const Options& options, const std::vector<std::string>& names, const KeyReader& reader, unsigned threads,
              Writer& writer)
         : options_(options), names_(names), reader_(reader), threads_(threads), writer_(writer),
-          selection_(options.selection), keys_(static_cast<std::size_t>(names.size()))
+          selection_(options.selection), keys_(names.size())
     {
     }
 
@@ -261,17 +295,16 @@ private:
             return;
         std::vector<Piece> pieces(span.end - span.begin);
         ForEach(pieces.size(), threads_, [&](std::size_t i) {
-            LoadedKey loaded = reader_.load(names_[static_cast<qsizetype>(span.begin + i)]);
+            LoadedKey loaded = reader_.load(names_[span.begin + i]);
             keys_[span.begin + i] = loaded.key;
             pieces[i].error = std::move(loaded.error);
         });
         writer_.write(pieces, 0);
     }
 
-    QByteArray format(const KeyPair& pair, const TKeyTable& second, const PairResult& result) const
+    std::string format(const KeyPair& pair, const TKeyTable& second, const PairResult& result) const
     {
-        return FormatPair(options_, {names_[static_cast<qsizetype>(pair.first)],
-                                     names_[static_cast<qsizetype>(pair.second)], *keys_[pair.first], second, result});
+        return FormatPair(options_, {names_[pair.first], names_[pair.second], *keys_[pair.first], second, result});
     }
 
     void compare(const std::vector<KeyPair>& batch, bool readSeconds)
@@ -283,7 +316,7 @@ private:
             const KeyPair pair = batch[i];
             TKeyTable second;
             if (readSeconds) {
-                const LoadedKey loaded = reader_.load(names_[static_cast<qsizetype>(pair.second)]);
+                const LoadedKey loaded = reader_.load(names_[pair.second]);
                 if (!loaded.key) {
                     pieces[i].error = loaded.error;
                     return;
@@ -297,7 +330,7 @@ private:
                 compared[i] = Compared{pair, second, std::move(result)};
             else if (selection_.reaches(result.bestCount))
                 pieces[i].out = format(pair, second, result);
-            if (!options_.report.isEmpty())
+            if (options_.report)
                 reported_ = result;
         });
         if (holding) {
@@ -321,7 +354,7 @@ private:
     }
 
     const Options& options_;
-    const QStringList& names_;
+    const std::vector<std::string>& names_;
     const KeyReader& reader_;
     const unsigned threads_;
     Writer& writer_;
@@ -334,39 +367,41 @@ private:
 
 int RunBatch(const Options& options)
 {
-    QStringList names = options.keys;
-    QStringList secondSet = options.against;
-    QByteArray listError;
-    if ((!options.keysFrom.isEmpty() && !ReadList(options.keysFrom, options.nullSeparated, names, listError))
-        || (!options.againstFrom.isEmpty() && !ReadList(options.againstFrom, options.nullSeparated, secondSet, listError))) {
-        Write(stderr, listError);
+    std::vector<std::string> names = options.keys;
+    std::vector<std::string> secondSet = options.against;
+    std::string listError;
+    if ((options.keysFrom && !ReadList(*options.keysFrom, options.nullSeparated, names, listError))
+        || (options.againstFrom && !ReadList(*options.againstFrom, options.nullSeparated, secondSet, listError))) {
+        WriteAll(StandardStream::Error, listError);
         return 1;
     }
-    const QString countError = KeyCountError(options, names.size(), secondSet.size());
-    if (!countError.isEmpty()) {
-        Write(stderr, UsageError(countError).toUtf8());
+    if (const std::string error = KeyCountError(options, names.size(), secondSet.size()); !error.empty()) {
+        WriteAll(StandardStream::Error, UsageError(error));
         return 2;
     }
     // KEY1 against each KEY2 is a first set of one key.
-    const std::uint64_t firstSet = options.twoSets ? static_cast<std::uint64_t>(names.size()) : 1;
-    names += secondSet;
-    const std::uint64_t count = static_cast<std::uint64_t>(names.size());
-    const BatchPairs pairs = options.all ? BatchPairs::AllPairs(count) : BatchPairs::TwoSets(firstSet, count - firstSet);
+    const std::uint64_t firstSet = options.twoSets ? names.size() : 1;
+    names.insert(names.end(), secondSet.begin(), secondSet.end());
+    const BatchPairs pairs =
+        options.all ? BatchPairs::AllPairs(names.size()) : BatchPairs::TwoSets(firstSet, names.size() - firstSet);
     const Span slice = options.shard ? ShardPairs(pairs.size(), *options.shard) : Span{0, pairs.size()};
 
-    Writer writer(slice.end - slice.begin);
-    // The header once, in the first slice, so that slices joined in order
-    // are one run's output.
-    if (options.header && (!options.shard || options.shard->index == 1))
-        Write(stdout, FormatHeader(options));
-    const KeyReader reader(options, names);
-    // The whole search keeps its tables in static storage and spreads over
-    // the processors itself: its pairs go one at a time.
-    const unsigned threads = options.exhaustive ? 1 : options.threads;
-    SliceRun(options, names, reader, threads, writer).run(pairs, slice);
-    // Results that did not all reach their file (a full disk) are no success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        writer.fail(ErrorLine(QStringLiteral("standard output"), QStringLiteral("Stream write error")));
+    Writer writer(options, slice.end - slice.begin);
+    try {
+        // The header once, in the first slice, so that slices joined in
+        // order are one run's output.
+        if (options.header && (!options.shard || options.shard->index == 1))
+            writer.output(FormatHeader(options));
+        const KeyReader reader(options, names);
+        // The whole search spreads over the threads itself (its workers)
+        // and keeps its tables in static storage: its pairs go one at a time.
+        const unsigned threads = options.exhaustive ? 1 : options.threads;
+        SliceRun(options, names, reader, threads, writer).run(pairs, slice);
+    } catch (const OutputFailed& failed) {
+        // A reader that has gone wants no more, and no message: as cat and
+        // the other tools of a pipeline end.
+        if (failed.error != std::errc::broken_pipe)
+            writer.fail("keycmp: standard output: Stream write error: " + failed.error.message() + ".\n");
         return 1;
     }
     return writer.failed() ? 1 : 0;

@@ -2,15 +2,17 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
-// A batch's progress on standard error, only where that is a terminal and
-// only once the batch has run for a second: the pairs done, of how many, and
-// the time left at the rate so far. It is wiped before anything else goes to
-// the terminal and when the batch ends.
+// A batch's progress on standard error, once the batch has run for a
+// second: the pairs done, of how many, and the time left at the rate so far,
+// on one line that fits the terminal's width, so that redrawing it never
+// wraps. It is wiped before anything else goes to the terminal, when the
+// batch ends, and when Ctrl-C, TERM or HUP ends the program.
 class ProgressBar {
 public:
-    explicit ProgressBar(std::uint64_t total);
+    // `shown`: whether it is drawn at all.
+    ProgressBar(std::uint64_t total, bool shown);
     ~ProgressBar() { wipe(); }
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -21,8 +23,10 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     std::uint64_t total_;
-    bool terminal_;
-    bool shown_ = false;
+    bool shown_;
+    // The blanks between two carriage returns that wipe what is drawn;
+    // empty while nothing is.
+    std::string wiping_;
     Clock::time_point start_;
     Clock::time_point drawn_;
 };

@@ -3,24 +3,25 @@
 #include "Options.h"
 #include "PairResult.h"
 
-#include <QByteArray>
-#include <QString>
+#include <string>
+#include <string_view>
 
 // One pair's result as keycmp prints it, in the format asked for, with the
-// progress lines, the ties and the grid of agreement where asked. Every
-// piece ends with a line break; text is UTF-8.
+// window's progress lines, the ties and the grid of agreement where asked.
+// Every piece ends with a line break. Names are data: their bytes go out as
+// they came in, in text and TSV, and nothing of them is read as a format.
 
 struct PairOutput {
-    const QString& key1Name;
-    const QString& key2Name;
+    std::string_view key1Name;
+    std::string_view key2Name;
     const TKeyTable& key1;
     const TKeyTable& key2;
     const PairResult& result;
 };
 
 // The header line of a format, empty for those without one.
-QByteArray FormatHeader(const Options& options);
-QByteArray FormatPair(const Options& options, const PairOutput& pair);
+std::string FormatHeader(const Options& options);
+std::string FormatPair(const Options& options, const PairOutput& pair);
 // Whether a file's name can stand in the format: a TSV field holds no tab
 // and no line break, and nothing in it is escaped.
-bool NameFits(const Options& options, const QString& name);
+bool NameFits(const Options& options, std::string_view name);

@@ -1,31 +1,21 @@
 // keycmp: Key Compare's compare of key files from the command line.
 #include "Batch.h"
+#include "CommandLine.h"
 #include "Options.h"
+#include "StandardStream.h"
 
-#include <QCoreApplication>
-
-#include <cstdio>
 #include <exception>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include <string>
 
 int main(int argc, char** argv)
 {
-#ifdef _WIN32
-    // The same bytes as on every other system: lines end with LF alone.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    // The arguments as the system passed them, Unicode on Windows too.
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("keycmp"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KEYCOMPARE_VERSION));
-    const ParsedOptions parsed = ParseOptions(QCoreApplication::arguments());
+    const ParsedOptions parsed = ParseOptions(CommandLineArguments(argc, argv));
     if (!parsed.options) {
-        std::fputs(parsed.output.toUtf8().constData(), stdout);
-        std::fputs(parsed.error.toUtf8().constData(), stderr);
+        // The help or the version that did not all reach standard output is
+        // no success either.
+        if (WriteAll(StandardStream::Output, parsed.output))
+            return 1;
+        WriteAll(StandardStream::Error, parsed.error);
         return parsed.status;
     }
     try {
@@ -33,7 +23,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         // What the window's message box would show, as no file's fault:
         // the search's threads or memory failing.
-        std::fprintf(stderr, "keycmp: %s\n", error.what());
+        WriteAll(StandardStream::Error, std::string("keycmp: ") + error.what() + "\n");
         return 1;
     }
 }

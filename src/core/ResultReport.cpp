@@ -15,3 +15,21 @@ std::vector<std::string> ResultReportLines(std::span<const std::uint8_t, KeyLeng
     lines.push_back("Common keys found = " + std::to_string(count));
     return lines;
 }
+
+std::string ResultFileBytes(std::span<const std::string> lines)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != 0)
+            bytes += "\r\n";
+        bytes += lines[i];
+    }
+    return bytes;
+}
+
+std::string ResultReportFile(std::span<const std::uint8_t, KeyLength> bestRow, unsigned count)
+{
+    std::vector<std::string> lines = ResultReportLines(bestRow, count);
+    lines.emplace_back();
+    return ResultFileBytes(lines);
+}

@@ -4,6 +4,7 @@
 #include "InputFile.h"
 #include "KeyText.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -15,16 +16,16 @@
 #include <string_view>
 #include <thread>
 
-FileText ReadTextFile(const QString& path, std::size_t capacity)
+FileText ReadTextFile(const std::filesystem::path& path, std::size_t capacity, InputFile::Reading reading)
 {
-    InputFile file(path);
+    InputFile file(path, reading);
     return ReadTextFile(file, capacity);
 }
 
 FileText ReadTextFile(InputFile& file, std::size_t capacity)
 {
     if (!file.isOpen())
-        return {FileText::CannotOpen, {}};
+        return {FileText::CannotOpen, {}, file.error()};
 
     std::string bytes;
     constexpr std::size_t chunk = 64 * 1024;
@@ -35,7 +36,7 @@ FileText ReadTextFile(InputFile& file, std::size_t capacity)
         bytes.resize(begin + wanted);
         const std::ptrdiff_t got = file.read(bytes.data() + begin, wanted);
         if (got < 0)
-            return {FileText::CannotOpen, {}};
+            return {FileText::CannotOpen, {}, file.error()};
         const std::size_t fresh = static_cast<std::size_t>(got);
         const std::size_t freshText = TextOfFile(std::string_view(bytes).substr(begin, fresh)).size();
         bytes.resize(begin + freshText);
@@ -45,6 +46,24 @@ FileText ReadTextFile(InputFile& file, std::size_t capacity)
         if (bytes.size() > capacity)
             return {FileText::TooLarge, {}};
     }
+}
+
+std::filesystem::path NativePath(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(name.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+#endif
+}
+
+QString NameOfPath(const std::filesystem::path& path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
 }
 
 namespace {
@@ -59,6 +78,11 @@ constexpr int ReplaceAttempts = 11;
 constexpr int ReplaceAttempts = 1;
 #endif
 constexpr std::chrono::milliseconds ReplacePause{100};
+
+Exception CannotCreate(const QString& path, const QString& reason)
+{
+    return Exception(QStringLiteral("Cannot create file ") + path, {{}, {}, reason.toStdString()});
+}
 
 // One write of the whole file beside `path` and its replace of `path`;
 // false when only the replace failed.
@@ -83,10 +107,10 @@ bool WriteAndReplace(const QString& path, const QByteArray& bytes)
             break;
         }
 #endif
-        throw Exception(QStringLiteral("Cannot create file %1").arg(path));
+        throw CannotCreate(path, file.errorString());
     }
     if (file.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Stream write error"));
+        throw Exception(QStringLiteral("Stream write error"), {{}, {}, file.errorString().toStdString()});
     if (file.commit())
         return true;
     // The new file could not take the old one's name: on Windows another
@@ -95,7 +119,7 @@ bool WriteAndReplace(const QString& path, const QByteArray& bytes)
     // opening and fails here.
     if (file.error() == QFileDevice::RenameError)
         return false;
-    throw Exception(QStringLiteral("Stream write error"));
+    throw Exception(QStringLiteral("Stream write error"), {{}, {}, file.errorString().toStdString()});
 }
 
 } // namespace
@@ -106,11 +130,22 @@ void WriteFileReplacing(const QString& path, const QByteArray& bytes)
     // Before a byte is written, beside the file or in place: past the limit
     // the write would end the program instead of failing.
     if (!FitsFileSizeLimit(bytes.size()))
-        throw Exception(QStringLiteral("Stream write error"));
+        throw Exception(QStringLiteral("Stream write error"), {{}, {}, "File too large"});
+    const SpecialFileWrite through = WriteThroughSpecialFile(path, bytes);
+    switch (through.status) {
+    case SpecialFileWrite::Written:
+        return;
+    case SpecialFileWrite::NotOpened:
+        throw CannotCreate(path, QString::fromStdString(through.error.message()));
+    case SpecialFileWrite::Failed:
+        throw Exception(QStringLiteral("Stream write error"), {{}, {}, through.error.message()});
+    case SpecialFileWrite::NoSpecialFile:
+        break;
+    }
 #endif
     for (int attempt = 1; !WriteAndReplace(path, bytes); ++attempt) {
         if (attempt == ReplaceAttempts)
-            throw Exception(QStringLiteral("Cannot create file %1").arg(path));
+            throw CannotCreate(path, {});
         std::this_thread::sleep_for(ReplacePause);
     }
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <system_error>
+
 // POSIX only: what a save needs there beyond Qt's atomic replace
 // (InPlaceWrite_unix.cpp).
 
@@ -24,3 +26,19 @@ enum class InPlaceWrite {
     Written,
 };
 InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes);
+
+// Writes `bytes` through the file at `path` where that is there and is no
+// regular file: a device, a FIFO or a socket. A replace would put a regular
+// file in its place, and as root even a device's node goes (/dev/full,
+// /dev/null). It is opened without waiting, so a FIFO without a reader
+// fails rather than holding the program, and never truncated.
+struct SpecialFileWrite {
+    enum Status {
+        NoSpecialFile, // nothing there, or a regular file, or a folder
+        NotOpened,
+        Failed,
+        Written,
+    } status;
+    std::error_code error;
+};
+SpecialFileWrite WriteThroughSpecialFile(const QString& path, const QByteArray& bytes);

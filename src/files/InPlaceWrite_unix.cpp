@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -85,4 +87,74 @@ InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes)
     if (!WriteAllAt0(file.get(), bytes) || ::ftruncate(file.get(), size) != 0 || ::fsync(file.get()) != 0 || !file.close())
         return InPlaceWrite::Failed;
     return InPlaceWrite::Written;
+}
+
+namespace {
+
+std::error_code LastError()
+{
+    return {errno, std::generic_category()};
+}
+
+// A FIFO whose reader goes would raise SIGPIPE, which ends the window: while
+// this lives, the thread's writes fail with EPIPE instead, and the signal
+// they raise is taken back before the thread may receive it again.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        ::sigemptyset(&pipe_);
+        ::sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        wasPending_ = ::sigpending(&pending) == 0 && ::sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~PipeSignalHeld()
+    {
+        sigset_t pending;
+        if (!wasPending_ && ::sigpending(&pending) == 0 && ::sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            ::sigtimedwait(&pipe_, nullptr, &now);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t before_;
+    bool wasPending_;
+};
+
+} // namespace
+
+SpecialFileWrite WriteThroughSpecialFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+        return {SpecialFileWrite::NoSpecialFile, {}};
+    Descriptor file(::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        return {SpecialFileWrite::NotOpened, LastError()};
+    // Opened: from here a FIFO's reader takes the bytes at its own pace.
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {SpecialFileWrite::Failed, LastError()};
+    const PipeSignalHeld held;
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(file.get(), data, static_cast<size_t>(left));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return {SpecialFileWrite::Failed, wrote < 0 ? LastError() : std::make_error_code(std::errc::io_error)};
+        data += wrote;
+        left -= wrote;
+    }
+    if (!file.close())
+        return {SpecialFileWrite::Failed, LastError()};
+    return {SpecialFileWrite::Written, {}};
 }

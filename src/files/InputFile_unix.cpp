@@ -1,18 +1,36 @@
 #include "InputFile.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-InputFile::InputFile(const QString& path)
-    : handle_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
+namespace {
+
+int Open(const std::filesystem::path& path, InputFile::Reading reading)
 {
+    const int wait = reading == InputFile::Reading::ToEnd ? 0 : O_NONBLOCK;
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | wait | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
-InputFile::InputFile(StandardInput) : handle_(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)), waits_(true) {}
+} // namespace
+
+InputFile::InputFile(const std::filesystem::path& path, Reading reading)
+    : handle_(Open(path, reading)), waits_(reading == Reading::ToEnd)
+{
+    if (handle_ < 0)
+        error_ = {errno, std::generic_category()};
+}
+
+InputFile::InputFile(StandardInput) : handle_(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)), waits_(true)
+{
+    if (handle_ < 0)
+        error_ = {errno, std::generic_category()};
+}
 
 InputFile::~InputFile()
 {
@@ -36,11 +54,17 @@ std::ptrdiff_t InputFile::read(char* data, std::size_t size)
         // its end is not reached until it says so.
         if (nothingYet && waits_) {
             pollfd ready{static_cast<int>(handle_), POLLIN, 0};
-            if (::poll(&ready, 1, -1) < 0 && errno != EINTR)
+            if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
+                error_ = {errno, std::generic_category()};
                 return -1;
+            }
             continue;
         }
-        if (errno != EINTR)
-            return nothingYet ? 0 : -1;
+        if (errno != EINTR) {
+            if (nothingYet)
+                return 0;
+            error_ = {errno, std::generic_category()};
+            return -1;
+        }
     }
 }

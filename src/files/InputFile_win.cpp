@@ -1,7 +1,5 @@
 #include "InputFile.h"
 
-#include <QDir>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -14,9 +12,9 @@ namespace {
 // names every file, so that a key opens wherever QFile would open it. A name
 // in the device namespace (\\.\, which GetFullPathNameW also gives for NUL or
 // COM1) stays as it is: the check below refuses it.
-std::wstring LongPath(const QString& path)
+std::wstring LongPath(const std::filesystem::path& path)
 {
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const std::wstring native = std::filesystem::path(path).make_preferred().native();
     if (native.starts_with(L"\\\\.\\") || native.starts_with(L"\\\\?\\"))
         return native;
     std::wstring absolute(::GetFullPathNameW(native.c_str(), 0, nullptr, nullptr), L'\0');
@@ -35,14 +33,20 @@ std::wstring LongPath(const QString& path)
     return L"\\\\?\\" + absolute;
 }
 
-HANDLE OpenDiskFile(const QString& path)
+// A folder does not open without backup semantics; a pipe or a console,
+// serial or printer device opens but could hold a read forever, so it is
+// read only where it is to be read to its end.
+HANDLE OpenFile(const std::filesystem::path& path, InputFile::Reading reading, std::error_code& error)
 {
     HANDLE file = ::CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    // A folder does not open without backup semantics; a pipe or a console,
-    // serial or printer device opens but could hold a read forever.
-    if (file != INVALID_HANDLE_VALUE && ::GetFileType(file) != FILE_TYPE_DISK) {
+    if (file == INVALID_HANDLE_VALUE) {
+        error = {static_cast<int>(::GetLastError()), std::system_category()};
+        return file;
+    }
+    if (reading == InputFile::Reading::Available && ::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(file);
+        error = std::make_error_code(std::errc::no_such_device);
         return INVALID_HANDLE_VALUE;
     }
     return file;
@@ -55,7 +59,10 @@ HANDLE Handle(std::intptr_t handle)
 
 } // namespace
 
-InputFile::InputFile(const QString& path) : handle_(reinterpret_cast<std::intptr_t>(OpenDiskFile(path))) {}
+InputFile::InputFile(const std::filesystem::path& path, Reading reading)
+    : handle_(reinterpret_cast<std::intptr_t>(OpenFile(path, reading, error_))), waits_(reading == Reading::ToEnd)
+{
+}
 
 namespace {
 
@@ -72,7 +79,11 @@ HANDLE DuplicateStandardInput()
 
 } // namespace
 
-InputFile::InputFile(StandardInput) : handle_(reinterpret_cast<std::intptr_t>(DuplicateStandardInput())), waits_(true) {}
+InputFile::InputFile(StandardInput) : handle_(reinterpret_cast<std::intptr_t>(DuplicateStandardInput())), waits_(true)
+{
+    if (!isOpen())
+        error_ = {static_cast<int>(::GetLastError()), std::system_category()};
+}
 
 InputFile::~InputFile()
 {
@@ -89,8 +100,13 @@ std::ptrdiff_t InputFile::read(char* data, std::size_t size)
 {
     DWORD got = 0;
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-    if (!::ReadFile(Handle(handle_), data, wanted, &got, nullptr))
+    if (!::ReadFile(Handle(handle_), data, wanted, &got, nullptr)) {
+        const DWORD error = ::GetLastError();
         // A pipe whose writer has closed it has ended.
-        return waits_ && ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+        if (waits_ && error == ERROR_BROKEN_PIPE)
+            return 0;
+        error_ = {static_cast<int>(error), std::system_category()};
+        return -1;
+    }
     return static_cast<std::ptrdiff_t>(got);
 }

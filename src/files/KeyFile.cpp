@@ -15,7 +15,7 @@ namespace {
 std::string ViewText(const FileText& file, const QString& name)
 {
     if (file.status == FileText::CannotOpen)
-        throw Exception(QStringLiteral("Cannot open file %1").arg(name));
+        throw Exception(QStringLiteral("Cannot open file ") + name, {{}, {}, file.error.message()});
     if (file.status == FileText::TooLarge)
         throw Exception(QStringLiteral("Text exceeds memo capacity"));
     return NormaliseLineBreaks(file.bytes);
@@ -25,7 +25,7 @@ std::string ViewText(const FileText& file, const QString& name)
 
 std::string ReadViewText(const QString& path)
 {
-    return ViewText(ReadTextFile(path, ViewCapacity), path);
+    return ViewText(ReadTextFile(NativePath(path), ViewCapacity), path);
 }
 
 std::string ReadViewTextOfStandardInput()
@@ -43,14 +43,15 @@ TKeyTable KeyOfViewText(const std::string& text)
         return i < lines.size() ? std::string(lines[i].substr(0, MaxLineLength)) : std::string();
     };
     const KeyFromLines read = ReadKeyFromLines(line);
-    if (!read.key) {
-        const std::string bad = line(read.firstBadLine);
-        throw InvalidIntegerError(QString::fromLatin1(bad.data(), static_cast<qsizetype>(bad.size())));
-    }
+    if (!read.key)
+        throw InvalidIntegerError(line(read.firstBadLine), read.firstBadLine);
     return *read.key;
 }
 
-TKeyTable ReadKeyFile(const QString& path)
+TKeyTable ReadKeyFile(const std::filesystem::path& path)
 {
-    return KeyOfViewText(path == QLatin1String("-") ? ReadViewTextOfStandardInput() : ReadViewText(path));
+    if (path == "-")
+        return KeyOfViewText(ReadViewTextOfStandardInput());
+    return KeyOfViewText(
+        ViewText(ReadTextFile(path, ViewCapacity, InputFile::Reading::ToEnd), NameOfPath(path)));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 // A key file read as the window loads one: the text its view takes, and the
@@ -24,8 +25,11 @@ std::string ReadViewTextOfStandardInput();
 
 // The key from the first 256 lines of a view's text, as the window takes it
 // from the view after a load. Raises "'<line>' is not a valid integer value"
-// for the first line that is not an integer.
+// for the first line that is not an integer, with that line's number and
+// bytes in its detail.
 TKeyTable KeyOfViewText(const std::string& text);
 
-// A file named "-" is standard input.
-TKeyTable ReadKeyFile(const QString& path);
+// A file named on keycmp's command line, read to its end whatever it is
+// (InputFile.h); "-" is standard input. The messages' detail gives the
+// system's reason where the file cannot be opened or read.
+TKeyTable ReadKeyFile(const std::filesystem::path& path);

@@ -3,10 +3,14 @@
 #include "FileSystem.h"
 #include "KeyFile.h"
 #include "KeyText.h"
+#include "ResultReport.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <string>
+#include <vector>
 
 void TStrings::Clear()
 {
@@ -21,7 +25,10 @@ void TStrings::LoadFromFile(const QString& path)
 
 void TStrings::SaveToFile(const QString& path) const
 {
-    WriteFileReplacing(path, Text().toLatin1());
+    std::vector<std::string> lines;
+    for (QTextBlock block = view_.document()->begin(); block.isValid(); block = block.next())
+        lines.push_back(block.text().toLatin1().toStdString());
+    WriteFileReplacing(path, QByteArray::fromStdString(ResultFileBytes(lines)));
 }
 
 QString TStrings::Strings(int index) const

@@ -9,16 +9,21 @@ import json
 import os
 import random
 import re
+import select
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 KEYCMP = sys.argv.pop(1)
 
 
-def run(*args, stdin=None, timeout=120):
-    return subprocess.run([KEYCMP, *args], input=stdin, capture_output=True, timeout=timeout)
+def run(*args, stdin=None, timeout=120, cwd=None):
+    return subprocess.run([KEYCMP, *args], input=stdin, capture_output=True, timeout=timeout, cwd=cwd)
 
 
 def key_bytes(values, end=b"\r\n"):
@@ -59,7 +64,10 @@ class Keycmp(unittest.TestCase):
         return [self.path(n) for n in names]
 
     def test_formats_read_back_alike_and_hold_the_maps(self):
-        names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt")
+        # A name is data, never a format: "%1" once took the count's place.
+        self.keys["x%1y.txt"] = self.keys["k0.txt"][::-1]
+        self.write("x%1y.txt", key_bytes(self.keys["x%1y.txt"]))
+        names = self.names("k0.txt", "k1.txt", "few.txt", "x%1y.txt", "period.txt", "identity.txt")
         outputs = {fmt: self.keycmp("--all", "--ties", "--format", fmt, *names) for fmt in ("text", "tsv", "json")}
         for fmt, out in outputs.items():
             self.assertEqual(out.returncode, 0, fmt)
@@ -102,7 +110,7 @@ class Keycmp(unittest.TestCase):
 
     def test_progress_lines_and_grid(self):
         self.write("reverse.txt", key_bytes(range(255, -1, -1)))
-        out = self.keycmp("--progress", "--show", *self.names("identity.txt", "reverse.txt", "k0.txt"))
+        out = self.keycmp("--improvements", "--show", *self.names("identity.txt", "reverse.txt", "k0.txt"))
         lines = out.stdout.decode().splitlines()
         self.assertEqual(lines[:3], ["p1=0 p2=1 c=2", "p1=0 p2=259 c=4", "p1=0 p2=775 c=8"])
         self.assertEqual(lines[7], "p1=0 p2=32767 c=256")
@@ -117,18 +125,16 @@ class Keycmp(unittest.TestCase):
     def test_bad_files_in_the_middle_of_a_batch(self):
         self.write("bad.txt", b"12.0\r\n")
         os.mkdir(self.path("folder"))
-        os.mkfifo(self.path("fifo"))
-        names = self.names("k0.txt", "k1.txt", "bad.txt", "missing.txt", "folder", "fifo", "few.txt")
+        names = self.names("k0.txt", "k1.txt", "bad.txt", "missing.txt", "folder", "few.txt")
         out = self.keycmp(*names)
         self.assertEqual(out.returncode, 1)
         self.assertEqual([l.split(":")[0] for l in out.stdout.decode().splitlines()],
-                         [f"{names[0]} {names[1]}", f"{names[0]} {names[6]}"])
+                         [f"{names[0]} {names[1]}", f"{names[0]} {names[5]}"])
         errors = out.stderr.decode().splitlines()
-        self.assertEqual(len(errors), 4)
-        self.assertEqual(errors[0], f"keycmp: {names[2]}: '12.0' is not a valid integer value.")
-        self.assertEqual(errors[1], f"keycmp: {names[3]}: Cannot open file {names[3]}.")
-        self.assertTrue(errors[2].startswith(f"keycmp: {names[4]}: "))
-        self.assertTrue(errors[3].startswith(f"keycmp: {names[5]}: "))
+        self.assertEqual(len(errors), 3)
+        self.assertEqual(errors[0], f"keycmp: {names[2]}: line 1: '12.0' is not a valid integer value.")
+        self.assertEqual(errors[1], f"keycmp: {names[3]}: Cannot open file {names[3]}: No such file or directory.")
+        self.assertEqual(errors[2], f"keycmp: {names[4]}: Cannot open file {names[4]}: Is a directory.")
 
         out = self.keycmp("--all", "--format", "tsv", *self.names("k0.txt", "bad.txt", "k1.txt", "few.txt"))
         self.assertEqual(out.returncode, 1)
@@ -142,6 +148,77 @@ class Keycmp(unittest.TestCase):
             out = self.keycmp(*args[:-2], *self.names(*args[-2:]))
             self.assertEqual((out.returncode, out.stdout, out.stderr.count(b"\n")), (1, b"", 1), args)
 
+    @unittest.skipUnless(hasattr(os, "mkfifo"), "needs FIFOs")
+    def test_inputs_written_slowly_are_read_to_their_end(self):
+        # A pipe or FIFO whose writer is late, or pauses, ends only where its
+        # writer closes it: each gives the key a file gives.
+        data = key_bytes(self.keys["k1.txt"], b"\n")
+        expected = self.keycmp(*self.names("k0.txt", "k1.txt")).stdout.split(b": ")[1]
+        os.mkfifo(self.path("late.fifo"))
+
+        def fifo_whose_writer_starts_late():
+            def writer():
+                time.sleep(0.3)
+                # A reader that has not waited is gone: nobody to write to.
+                try:
+                    fd = os.open(self.path("late.fifo"), os.O_WRONLY | os.O_NONBLOCK)
+                except OSError:
+                    return
+                os.set_blocking(fd, True)
+                os.write(fd, data)
+                os.close(fd)
+            return self.path("late.fifo"), (), writer
+
+        def pipe_written_in_two_parts():
+            read, write = os.pipe()
+
+            def writer():
+                os.write(write, data[:-3])
+                time.sleep(0.3)
+                os.write(write, data[-3:])
+                os.close(write)
+            return f"/dev/fd/{read}", (read,), writer
+
+        for case in (fifo_whose_writer_starts_late, pipe_written_in_two_parts):
+            name, fds, writer = case()
+            thread = threading.Thread(target=writer)
+            thread.start()
+            out = subprocess.run([KEYCMP, self.path("k0.txt"), name], capture_output=True, timeout=60, pass_fds=fds)
+            for fd in fds:
+                os.close(fd)
+            thread.join()
+            self.assertEqual((out.returncode, out.stderr), (0, b""), case.__name__)
+            self.assertEqual(out.stdout.split(b": ")[1], expected, case.__name__)
+
+    def test_messages_say_where_and_why(self):
+        os.symlink("loop.txt", self.path("loop.txt"))
+        cases = [
+            # (file bytes, or None for none written; the message after "NAME: ")
+            (key_bytes(range(255)), b"line 256: '' is not a valid integer value."),
+            (b"1\n\x1b[31mred\n", b"line 2: '\\x1B[31mred' is not a valid integer value."),
+            (b"\x1b]0;title\x07\n", b"line 1: '\\x1B]0;title\\x07' is not a valid integer value."),
+            ("caf\u00e9\n".encode(), "line 1: 'caf\u00e9' is not a valid integer value.".encode()),
+            (b"caf\xe9\n", b"line 1: 'caf\\xE9' is not a valid integer value."),
+            (bytes(range(1, 10)) + bytes(range(11, 13)) + bytes(range(14, 256)) * 20,
+             b"line 1: '\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0B\\x0C\\x0E\\x0F\\x10"),
+        ]
+        for number, (data, message) in enumerate(cases):
+            name = self.write(f"case{number}.txt", data)
+            out = self.keycmp(self.path("k0.txt"), name)
+            self.assertEqual(out.returncode, 1, message)
+            self.assertTrue(out.stderr.startswith(f"keycmp: {name}: ".encode() + message), out.stderr)
+            self.assertNotIn(b"\x1b", out.stderr)
+            # A binary file's line is cut to a length one can read.
+            self.assertLess(len(out.stderr), 400, message)
+        for name, reason in (("missing.txt", "No such file or directory"), ("loop.txt", "Too many levels of symbolic links")):
+            out = self.keycmp(self.path("k0.txt"), self.path(name))
+            self.assertEqual(out.stderr.decode(),
+                             f"keycmp: {self.path(name)}: Cannot open file {self.path(name)}: {reason}.\n")
+        # Control characters in a name are escaped too.
+        named = self.keycmp(self.path("k0.txt"), self.path("\x1b[2Jgone.txt"))
+        self.assertIn(b"\\x1B[2Jgone.txt", named.stderr)
+        self.assertNotIn(b"\x1b", named.stderr)
+
     def test_standard_input_reads_as_a_file(self):
         data = key_bytes(self.keys["k0.txt"], b"\n")
         from_file = self.keycmp("--format", "json", "--ties", *self.names("k0.txt", "k1.txt", "few.txt"))
@@ -154,7 +231,87 @@ class Keycmp(unittest.TestCase):
         twice = self.keycmp("-", "-", stdin=data)
         self.assertIn(b": 256 of 256 agree at row 0 ", twice.stdout)
         bad = self.keycmp("-", self.path("k0.txt"), stdin=b"7 \n")
-        self.assertEqual((bad.returncode, bad.stderr), (1, b"keycmp: -: '7 ' is not a valid integer value.\n"))
+        self.assertEqual((bad.returncode, bad.stderr), (1, b"keycmp: -: line 1: '7 ' is not a valid integer value.\n"))
+
+    @unittest.skipUnless(os.name == "posix" and sys.platform != "darwin", "needs names of any bytes")
+    def test_names_that_are_not_utf8(self):
+        # The name's bytes open the file and come out as they came in; JSON
+        # gives each byte outside UTF-8 as \udcXX, which os.fsencode reads
+        # back.
+        name = os.fsencode(self.path("k1.txt"))[:-6] + b"caf\xe9.txt"
+        with open(name, "wb") as f:
+            f.write(key_bytes(self.keys["k1.txt"]))
+        first = os.fsencode(self.path("k0.txt"))
+        tsv = self.keycmp("--format", "tsv", first, name)
+        self.assertEqual((tsv.returncode, tsv.stderr), (0, b""))
+        self.assertEqual(tsv.stdout.splitlines()[1].split(b"\t")[:2], [first, name])
+        text = self.keycmp(first, name)
+        self.assertTrue(text.stdout.startswith(first + b" " + name + b": "), text.stdout)
+        line = self.keycmp("--format", "json", first, name).stdout
+        self.assertIn(b"caf\\udce9.txt", line)
+        self.assertEqual(os.fsencode(json.loads(line)["key2"]), name)
+
+    @unittest.skipUnless(os.name == "posix", "needs a pseudo-terminal")
+    def test_progress_bar_on_a_terminal(self):
+        # Standard output and standard error on one terminal of 40 columns,
+        # as a person runs a batch: the bar keeps to lines of its own, fits,
+        # and goes with the results or with Ctrl-C.
+        import fcntl
+        import pty
+        import struct
+        import termios
+        names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt", "k0.txt", "k1.txt")
+
+        def screen_lines(data):
+            # Each line as the terminal leaves it: a carriage return goes
+            # back to its start, and what follows overwrites it.
+            lines = []
+            for raw in data.split(b"\n"):
+                line = b""
+                for part in raw.split(b"\r"):
+                    line = part + line[len(part):]
+                lines.append(line.rstrip(b" "))
+            return lines
+
+        def under_terminal(args, interrupt_after_bar=False):
+            controller, terminal = pty.openpty()
+            fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
+            process = subprocess.Popen([KEYCMP, *args], stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
+            os.close(terminal)
+            data = b""
+            while True:
+                try:
+                    chunk = os.read(controller, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                data += chunk
+                if interrupt_after_bar and b"pairs, " in data:
+                    process.send_signal(signal.SIGINT)
+                    interrupt_after_bar = False
+            os.close(controller)
+            return process.wait(timeout=60), data
+
+        status, data = under_terminal(["--exhaustive", *names])
+        self.assertEqual(status, 0)
+        self.assertIn(b" pairs, ", data)
+        for part in re.split(rb"[\r\n]", data):
+            if b"pairs" in part:
+                self.assertLess(len(part), 40, part)
+        results = [line for line in screen_lines(data) if line]
+        self.assertEqual(len(results), len(names) - 1, results)
+        for line in results:
+            self.assertIn(b" of 256 agree at row ", line)
+            self.assertNotIn(b"pairs", line)
+
+        status, data = under_terminal(["--exhaustive", *names], interrupt_after_bar=True)
+        self.assertEqual(status, -signal.SIGINT)
+        self.assertEqual(screen_lines(data)[-1], b"")
+        self.assertNotIn(b"pairs", b"".join(screen_lines(data)))
+
+        status, data = under_terminal(["--exhaustive", "--no-progress-bar", *names[:3]])
+        self.assertEqual((status, data.count(b"\r\n"), data.count(b"\r")), (0, 2, 2))
 
     def test_names_tsv_cannot_hold(self):
         tabbed = self.write("tab\there.txt", key_bytes(self.keys["k0.txt"]))
@@ -167,13 +324,30 @@ class Keycmp(unittest.TestCase):
 
     def test_threads_and_whole_search_change_nothing(self):
         names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt")
-        one = self.keycmp("--all", "--ties", "--progress", "--threads", "1", "--format", "json", *names)
-        many = self.keycmp("--all", "--ties", "--progress", "--threads", "7", "--format", "json", *names)
+        one = self.keycmp("--all", "--ties", "--improvements", "--threads", "1", "--format", "json", *names)
+        many = self.keycmp("--all", "--ties", "--improvements", "--threads", "7", "--format", "json", *names)
         self.assertEqual(one.stdout, many.stdout)
         self.write("reindexed.txt", key_bytes([self.keys["k0.txt"][(9 + 5 * i) % 256] for i in range(256)]))
         pairs = self.names("k0.txt", "reindexed.txt", "few.txt")
-        self.assertEqual(self.keycmp("--exhaustive", "--ties", "--progress", *pairs).stdout,
-                         self.keycmp("--ties", "--progress", *pairs).stdout)
+        self.assertEqual(self.keycmp("--exhaustive", "--ties", "--improvements", *pairs).stdout,
+                         self.keycmp("--ties", "--improvements", *pairs).stdout)
+
+    @unittest.skipUnless(os.path.isdir("/proc/self/task"), "needs /proc")
+    def test_whole_search_keeps_to_its_threads(self):
+        # One thread of the search's and the one that waits for it, however
+        # many CPUs the machine has.
+        process = subprocess.Popen([KEYCMP, "--exhaustive", "--threads", "1", *self.names("k0.txt", "k1.txt", "few.txt")],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        most = 0
+        while process.poll() is None:
+            try:
+                most = max(most, len(os.listdir(f"/proc/{process.pid}/task")))
+            except FileNotFoundError:
+                break
+            time.sleep(0.01)
+        out, errors = process.communicate()
+        self.assertEqual((process.returncode, errors, len(out.splitlines())), (0, b"", 2))
+        self.assertEqual(most, 2)
 
     @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs root, to run as a user of its own")
     def test_threads_the_system_refuses(self):
@@ -197,23 +371,46 @@ class Keycmp(unittest.TestCase):
 
     def test_usage_errors_help_and_version(self):
         k = self.names("k0.txt", "k1.txt", "few.txt")
-        for args in (["--frobnicate", *k[:2]], [k[0]], [], ["--format", "xml", *k[:2]], ["--threads", "0", *k[:2]],
-                     ["--report", self.path("r.txt"), *k], ["--format", "tsv", "--show", *k[:2]], ["--report"],
-                     ["--shard", "0/3", *k], ["--shard", "4/3", *k], ["--shard", "1", *k], ["--best", "0", *k],
-                     ["--min-count", "257", *k], ["--best", "1", "--best-per-key", "1", *k], ["--all", *k[:2], "--against", k[2]],
-                     [*k, "--against"], ["--against", *k], ["--null", *k], ["--report", self.path("r.txt"), "--shard", "1/1", *k[:2]],
-                     ["--files-from", "-", "--against-from", "-"], ["--files-from", "-", "-", k[0]]):
-            out = self.keycmp(*args)
+        self.write("-leading.txt", key_bytes(self.keys["k1.txt"]))
+        # Each with what its message must name.
+        for args, named in (
+                (["--frobnicate", *k[:2]], [b"frobnicate"]), ([k[0]], [b"two key files"]), ([], [b"two key files"]),
+                (["--format", "xml", *k[:2]], [b"--format"]), (["--threads", "0", *k[:2]], [b"--threads"]),
+                ([*k[:2], "--threads"], [b"--threads"]),
+                (["--report", self.path("r.txt"), *k], [b"--report"]), (["--report"], [b"--report"]),
+                (["--all", "--report", self.path("r.txt"), *k[:2]], [b"--all", b"--report"]),
+                (["--format", "tsv", "--show", *k[:2]], [b"--show", b"--format tsv"]),
+                (["--format", "tsv", "--improvements", *k[:2]], [b"--improvements", b"--format tsv"]),
+                (["--progress", *k[:2]], [b"--improvements", b"--progress-bar"]),
+                ([k[0], "-leading.txt"], [b"'-leading.txt'", b"--"]),
+                (["--shard", "0/3", *k], [b"--shard"]), (["--shard", "4/3", *k], [b"--shard"]),
+                (["--shard", "1", *k], [b"--shard"]), (["--best", "0", *k], [b"--best"]),
+                (["--min-count", "257", *k], [b"--min-count"]),
+                (["--best", "1", "--best-per-key", "1", *k], [b"--best", b"--best-per-key"]),
+                (["--all", *k[:2], "--against", k[2]], [b"--all", b"--against"]),
+                ([*k, "--against"], [b"--against"]), (["--against", *k], [b"--against"]),
+                (["--null", *k], [b"--null"]),
+                (["--report", self.path("r.txt"), "--shard", "1/1", *k[:2]], [b"--report", b"--shard"]),
+                (["--files-from", "-", "--against-from", "-"], [b"--files-from", b"--against-from"]),
+                (["--files-from", "-", "-", k[0]], [b"standard input"])):
+            out = self.keycmp(*args, cwd=self.dir.name)
             self.assertEqual(out.returncode, 2, args)
             self.assertEqual(out.stdout, b"", args)
             self.assertTrue(out.stderr.startswith(b"keycmp: "), args)
             self.assertIn(b"--help", out.stderr, args)
-        self.assertIn(b"frobnicate", self.keycmp("--frobnicate", *k[:2]).stderr)
+            for name in named:
+                self.assertIn(name, out.stderr.splitlines()[0], args)
+        self.assertFalse(os.path.exists(self.path("r.txt")))
+        # -- ends the options.
+        out = self.keycmp(k[0], "--", "-leading.txt", cwd=self.dir.name)
+        self.assertEqual((out.returncode, out.stderr), (0, b""))
+        self.assertTrue(out.stdout.startswith(f"{k[0]} -leading.txt: ".encode()))
         out = self.keycmp("--help")
         self.assertEqual(out.returncode, 0)
-        for option in (b"--all", b"--format", b"--ties", b"--show", b"--progress", b"--report", b"--exhaustive", b"--threads",
-                       b"--files-from", b"--against", b"--against-from", b"--null", b"--min-count", b"--best",
-                       b"--best-per-key", b"--shard", b"--no-header"):
+        for option in (b"--all", b"--format", b"--ties", b"--show", b"--improvements", b"--report", b"--exhaustive",
+                       b"--threads", b"--progress-bar", b"--no-progress-bar", b"--files-from", b"--against",
+                       b"--against-from", b"--null", b"--min-count", b"--best", b"--best-per-key", b"--shard",
+                       b"--no-header"):
             self.assertIn(option, out.stdout)
         out = self.keycmp("--version")
         self.assertEqual(out.returncode, 0)
@@ -275,7 +472,7 @@ class Keycmp(unittest.TestCase):
                           "--against-from", self.path("second.lst"))
         self.assertEqual(out.returncode, 1)
         self.assertEqual([json.loads(l) for l in out.stdout.splitlines()], rows)
-        self.assertEqual(out.stderr.decode().splitlines(), [f"keycmp: {self.path('bad.txt')}: 'x' is not a valid integer value."] * 2)
+        self.assertEqual(out.stderr.decode().splitlines(), [f"keycmp: {self.path('bad.txt')}: line 1: 'x' is not a valid integer value."] * 2)
 
     def batch_for_selection(self):
         """Keys of few values, so that many pairs tie, and their --all TSV rows."""
@@ -367,9 +564,69 @@ class Keycmp(unittest.TestCase):
 
     @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
     def test_results_that_cannot_be_written(self):
-        with open("/dev/full", "wb") as full:
-            out = subprocess.run([KEYCMP, *self.names("k0.txt", "k1.txt")], stdout=full, stderr=subprocess.PIPE, timeout=60)
-        self.assertEqual((out.returncode, out.stderr), (1, b"keycmp: standard output: Stream write error.\n"))
+        for args, message in (
+                (self.names("k0.txt", "k1.txt"), b"keycmp: standard output: Stream write error: No space left on device.\n"),
+                (["--help"], b""), (["--version"], b"")):
+            with open("/dev/full", "wb") as full:
+                out = subprocess.run([KEYCMP, *args], stdout=full, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual((out.returncode, out.stderr), (1, message), args)
+
+    @unittest.skipUnless(hasattr(signal, "SIGPIPE"), "needs SIGPIPE")
+    def test_a_reader_that_goes_stops_the_batch(self):
+        # SIGPIPE ignored, as some service managers leave it: the first write
+        # after the reader has gone ends the batch, quietly, rather than
+        # the whole batch being compared for nobody.
+        rand = random.Random(39)
+        names = [self.write(f"many{i}.txt", key_bytes([rand.randrange(256) for _ in range(256)])) for i in range(1500)]
+        started = time.monotonic()
+        process = subprocess.Popen([KEYCMP, "--all", *names], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        process.stdout.readline()
+        # The first chunk's time, start and reading included, bounds what is
+        # left once the reader goes; the whole batch is some 270 chunks.
+        first_chunk = time.monotonic() - started
+        process.stdout.close()
+        closed = time.monotonic()
+        status = process.wait(timeout=300)
+        self.assertLess(time.monotonic() - closed, max(1.0, 10 * first_chunk))
+        self.assertEqual((status, process.stderr.read()), (1, b""))
+        process.stderr.close()
+
+    @unittest.skipUnless(hasattr(os, "mkfifo"), "needs FIFOs")
+    def test_report_onto_what_is_no_regular_file(self):
+        # Written through, in place: a FIFO or a device stays what it is.
+        keys = self.names("k0.txt", "k1.txt")
+        self.keycmp("--report", self.path("regular.txt"), *keys)
+        with open(self.path("regular.txt"), "rb") as f:
+            report = f.read()
+        self.assertRegex(report, rb"^(\d+\r\n){256}\r\n\r\n\r\nCommon keys found = \d+\r\n$")
+
+        to_stdout = self.keycmp("--report", "-", *keys)
+        self.assertEqual(to_stdout.stdout, self.keycmp(*keys).stdout + report)
+
+        os.mkfifo(self.path("report.fifo"))
+        reader = os.open(self.path("report.fifo"), os.O_RDONLY | os.O_NONBLOCK)
+        out = self.keycmp("--report", self.path("report.fifo"), *keys)
+        got = b""
+        while len(got) < len(report):
+            ready = select.select([reader], [], [], 10)[0]
+            chunk = os.read(reader, 65536) if ready else b""
+            if not chunk:
+                break
+            got += chunk
+        os.close(reader)
+        self.assertEqual((out.returncode, out.stderr, got), (0, b"", report))
+        self.assertTrue(stat.S_ISFIFO(os.stat(self.path("report.fifo")).st_mode))
+
+        if os.geteuid() != 0:
+            self.skipTest("making devices needs root")
+        for device, status, message in ((3, 0, b""), (7, 1, b"Stream write error: No space left on device.")):
+            path = self.path(f"device{device}")
+            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, device))
+            out = self.keycmp("--report", path, *keys)
+            self.assertEqual(out.returncode, status, device)
+            self.assertTrue(out.stderr.endswith(message + (b"\n" if message else b"")), out.stderr)
+            self.assertTrue(stat.S_ISCHR(os.stat(path).st_mode), device)
 
     def test_report_cannot_be_written(self):
         out = self.keycmp("--report", self.path("no/such/folder/r.txt"), *self.names("k0.txt", "k1.txt"))

@@ -27,7 +27,7 @@ TEST(FileSystemTest, ReadsUpToCapacityAndStopsAtNul)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        const FileText read = ReadTextFile(file.fileName(), 8);
+        const FileText read = ReadTextFile(NativePath(file.fileName()), 8);
         EXPECT_EQ(read.status, status) << bytes.toStdString();
         EXPECT_EQ(read.bytes, text) << bytes.toStdString();
     }

@@ -17,12 +17,12 @@ namespace {
 FileText::Status ReadAsUnprivileged(const QString& path)
 {
     if (::geteuid() != 0)
-        return ReadTextFile(path, 1024).status;
+        return ReadTextFile(NativePath(path), 1024).status;
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(100);
-        ::_exit(static_cast<int>(ReadTextFile(path, 1024).status));
+        ::_exit(static_cast<int>(ReadTextFile(NativePath(path), 1024).status));
     }
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -31,12 +31,12 @@ TEST(FileSystemWindowsTest, FileOpenForWritingElsewhereIsNotRead)
     {
         QFile writer(path);
         ASSERT_TRUE(writer.open(QIODevice::Append));
-        EXPECT_EQ(ReadTextFile(path, 1024).status, FileText::CannotOpen);
+        EXPECT_EQ(ReadTextFile(NativePath(path), 1024).status, FileText::CannotOpen);
     }
     {
         QFile reader(path);
         ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
-        const FileText read = ReadTextFile(path, 1024);
+        const FileText read = ReadTextFile(NativePath(path), 1024);
         EXPECT_EQ(read.status, FileText::Ok);
         EXPECT_EQ(read.bytes, "1\r\n");
     }
@@ -46,7 +46,7 @@ TEST(FileSystemWindowsTest, OthersMayReadButNotWriteWhileAKeyIsRead)
 {
     QTemporaryDir dir;
     const QString path = WriteKeyFile(dir);
-    InputFile key(path);
+    InputFile key(NativePath(path));
     ASSERT_TRUE(key.isOpen());
     QFile other(path);
     EXPECT_TRUE(other.open(QIODevice::ReadOnly));
@@ -65,7 +65,7 @@ TEST(FileSystemWindowsTest, FoldersPipesAndDevicesAreNotRead)
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     const QString paths[] = {dir.path(), QStringLiteral("NUL"), QStringLiteral("\\\\.\\NUL"), pipe};
     for (const QString& path : paths)
-        EXPECT_EQ(ReadTextFile(path, 1024).status, FileText::CannotOpen) << path.toStdString();
+        EXPECT_EQ(ReadTextFile(NativePath(path), 1024).status, FileText::CannotOpen) << path.toStdString();
     ::CloseHandle(server);
 }
 

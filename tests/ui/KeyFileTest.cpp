@@ -1,10 +1,12 @@
 // keycmp reads a key file without a view (ReadKeyFile); the window loads it
 // into its view and takes the key from the view's lines. Both must give the
-// same key, or the same message, for every file.
+// same key, or the same message, for every file. What the dialog will not
+// wait for (NonKeyFiles: FIFOs, sockets, pipes, devices), keycmp reads to
+// its end, as a name given on purpose: the CLI suite holds it to that.
 #include "Exception.h"
+#include "FileSystem.h"
 #include "FormHarness.h"
 #include "KeyFile.h"
-#include "NonKeyFiles.h"
 
 #include <QTest>
 
@@ -30,7 +32,7 @@ Outcome ThroughWindow(FormHarness& harness, const QString& path)
 Outcome WithoutView(const QString& path)
 {
     try {
-        return {QString(), ReadKeyFile(path)};
+        return {QString(), ReadKeyFile(NativePath(path))};
     } catch (const Exception& error) {
         return {WithClosingPeriod(error.Message()), {}};
     }
@@ -65,9 +67,6 @@ void KeyFileTest::readsAsTheWindowLoads()
     std::mt19937 random(35);
     for (int round = 0; round < 300; ++round)
         paths.push_back(harness.writeFile(QStringLiteral("tricky-%1.txt").arg(round), TrickyText(random, round)));
-    const NonKeyFiles nonKeys(harness);
-    for (const NonKeyFile& file : nonKeys.files())
-        paths.push_back(file.path);
 
     for (const QString& path : paths) {
         const Outcome window = ThroughWindow(harness, path);

@@ -1,6 +1,6 @@
 // keycmp against the real window on the same two key files: its --report
 // file holds the bytes "Save Result Key" writes after a compare, and its
-// --progress lines are the lines the compare adds, in order.
+// --improvements lines are the lines the compare adds, in order.
 #include "FormHarness.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ void KeycmpReportTest::writesTheWindowsResultAndLines()
 
     QProcess keycmp;
     keycmp.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" KEYCMP_PROGRAM),
-                 {QStringLiteral("--progress"), QStringLiteral("--report"), harness->path("report.txt"), file1, file2});
+                 {QStringLiteral("--improvements"), QStringLiteral("--report"), harness->path("report.txt"), file1, file2});
     QVERIFY2(keycmp.waitForFinished(60000), qPrintable(keycmp.errorString()));
     QCOMPARE(keycmp.exitCode(), 0);
     QCOMPARE(ReadFile(harness->path("report.txt")), saved);

@@ -11,8 +11,8 @@
 // as it asks for them.
 class RowPipeline {
 public:
-    // One worker for each CPU the process may use, up to 16; keycmp spreads
-    // its batches over as many threads.
+    // One worker for each CPU the process may use, up to 16: the window's
+    // search. A keycmp batch takes every CPU it may use (UsableCpus.h).
     static unsigned DefaultWorkers();
 
     // Starts up to `workers` worker threads, fewer where the system refuses
