@@ -21,6 +21,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -309,6 +310,8 @@ private:
 
     void compare(const std::vector<KeyPair>& batch, bool readSeconds)
     {
+        if (batch.empty())
+            return;
         std::vector<Piece> pieces(batch.size());
         std::vector<std::optional<Compared>> compared(batch.size());
         const bool holding = options_.selection.best > 0;
@@ -342,7 +345,7 @@ private:
         }
         writer_.write(pieces, batch.size());
         if (reported_)
-            WriteReport(options_, *keys_[0], *reported_, writer_);
+            WriteReport(options_, *keys_[0], *std::exchange(reported_, std::nullopt), writer_);
     }
 
     void writeKept(const std::vector<Compared>& kept)
