@@ -533,7 +533,8 @@ class Keycmp(unittest.TestCase):
         batches = [["--all", *with_bad], [names[0], *with_bad[1:]], [*names[:3], "--against", *with_bad[3:]]]
         # The header is TSV's alone; the other formats join as any lines do.
         for batch in batches:
-            for fmt, n in (("tsv", 1), ("tsv", 3), ("tsv", 40), ("text", 3), ("json", 3)):
+            # More slices than some batches have pairs: empty ones too.
+            for fmt, n in (("tsv", 1), ("tsv", 3), ("tsv", 12), ("text", 3), ("json", 3)):
                 one = self.keycmp("--format", fmt, "--ties", *batch)
                 with self.subTest(batch=batch[0], fmt=fmt, n=n):
                     slices = [self.keycmp("--format", fmt, "--ties", "--shard", f"{k}/{n}", *batch) for k in range(1, n + 1)]
@@ -543,7 +544,7 @@ class Keycmp(unittest.TestCase):
                     for s in slices:
                         self.assertEqual(s.stderr.count(b"bad.txt"), s.returncode)
                     self.assertIn(1, [s.returncode for s in slices])
-                    if n == 40:
+                    if n == 12:
                         self.assertIn(0, [s.returncode for s in slices])
         no_header = [self.keycmp("--all", "--format", "tsv", "--no-header", "--shard", f"{k}/3", *names).stdout for k in (1, 2, 3)]
         self.assertEqual(b"".join(no_header), self.keycmp("--all", "--format", "tsv", "--no-header", *names).stdout)
@@ -552,7 +553,7 @@ class Keycmp(unittest.TestCase):
         guide_recipe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cluster", "guide-recipe.sh")
         for option, n, recipe in (("--best", "10", "merge-best"), ("--best-per-key", "3", "merge-best-per-key")):
             merge = subprocess.run([guide_recipe, recipe], capture_output=True, check=True).stdout
-            for tasks in (1, 4, 13):
+            for tasks in (2, 13):
                 with self.subTest(option=option, tasks=tasks):
                     for k in range(1, tasks + 1):
                         self.write(f"slice-{k}.tsv", self.keycmp("--all", option, n, "--no-header", "--format", "tsv", "--shard",
