@@ -7,6 +7,7 @@
 #include "InputFile.h"
 #include "KeyFile.h"
 #include "NameList.h"
+#include "PairSelection.h"
 #include "ProgressBar.h"
 #include "ResultFormat.h"
 #include "ResultReport.h"
@@ -243,7 +244,8 @@ public:
     SliceRun(const Options& options, const std::vector<std::string>& names, const KeyReader& reader, unsigned threads,
              Writer& writer)
         : options_(options), names_(names), reader_(reader), threads_(threads), writer_(writer),
-          selection_(options.selection), keys_(names.size())
+          selection_({options.minCount, options.best > 0 ? options.best : options.bestPerKey, options.bestPerKey > 0}),
+          keys_(names.size())
     {
     }
 
@@ -314,7 +316,7 @@ private:
             return;
         std::vector<Piece> pieces(batch.size());
         std::vector<std::optional<Compared>> compared(batch.size());
-        const bool holding = options_.selection.best > 0;
+        const bool holding = options_.best > 0 || options_.bestPerKey > 0;
         ForEach(batch.size(), threads_, [&](std::size_t i) {
             const KeyPair pair = batch[i];
             TKeyTable second;

@@ -28,7 +28,9 @@ std::string CombinationError(const Options& options)
                "result list of two key files named on the command line.";
     if (options.report && options.shard)
         return "--report and --shard do not go together: --report writes the result list of one pair.";
-    if (options.report && (options.selection.minCount > 0 || options.selection.best > 0))
+    if (options.best > 0 && options.bestPerKey > 0)
+        return "--best and --best-per-key do not go together: give the best of the batch or of each first key.";
+    if (options.report && (options.minCount > 0 || options.best > 0 || options.bestPerKey > 0))
         return "--report and --min-count, --best or --best-per-key do not go together: --report writes the result "
                "list of one pair.";
     if (options.report && options.keys.size() != 2)
@@ -136,26 +138,22 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
     CLI::Option* const againstOption =
         app.add_option("--against", options.against,
                        "Compare each key with each KEY named after this option, up to the next one.")
-            ->type_name("KEY...");
+            ->type_name("KEY");
     std::string againstFrom;
     CLI::Option* const againstFromOption =
         app.add_option("--against-from", againstFrom, "Compare each key with each key named in LIST, one a line.")
             ->type_name("LIST");
     app.add_flag("-0,--null", options.nullSeparated, "Names in a LIST end at a NUL byte, as find -print0 writes them.");
-    app.add_option("--min-count", options.selection.minCount, "Write only the pairs whose count reaches N.")
+    app.add_option("--min-count", options.minCount, "Write only the pairs whose count reaches N.")
         ->type_name("N")
         ->check(CLI::Range(0, 256).description(""));
-    std::size_t best = 0;
-    CLI::Option* const bestOption =
-        app.add_option("--best", best, "Write only the N pairs of highest count, best first, once all are compared.")
-            ->type_name("N")
-            ->check(CLI::PositiveNumber.description(""));
-    std::size_t bestPerKey = 0;
-    CLI::Option* const bestPerKeyOption =
-        app.add_option("--best-per-key", bestPerKey, "Write only the N pairs of highest count of each first key, best first.")
-            ->type_name("N")
-            ->check(CLI::PositiveNumber.description(""))
-            ->excludes(bestOption);
+    app.add_option("--best", options.best, "Write only the N pairs of highest count, best first, once all are compared.")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""));
+    app.add_option("--best-per-key", options.bestPerKey,
+                   "Write only the N pairs of highest count of each first key, best first.")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""));
     std::string shard;
     CLI::Option* const shardOption =
         app.add_option("--shard", shard,
@@ -198,8 +196,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
     if (againstFromOption->count() != 0)
         options.againstFrom = againstFrom;
     options.twoSets = againstOption->count() != 0 || options.againstFrom;
-    options.selection.best = std::max(best, bestPerKey);
-    options.selection.perFirstKey = bestPerKeyOption->count() != 0;
     if (shardOption->count() != 0)
         options.shard = ParseShard(shard);
     options.header = !noHeader;

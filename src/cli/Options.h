@@ -1,7 +1,6 @@
 #pragma once
 
 #include "BatchPairs.h"
-#include "PairSelection.h"
 
 #include <optional>
 #include <string>
@@ -27,8 +26,12 @@ struct Options {
     bool all = false;
     // One slice of the batch's pairs, or all of them.
     std::optional<Shard> shard;
-    // Which pairs are written.
-    SelectionRule selection;
+    // Which pairs are written: those whose count reaches minCount, and of
+    // those the best (of the batch) or the bestPerKey (of each first key)
+    // where one is above 0.
+    int minCount = 0;
+    std::size_t best = 0;
+    std::size_t bestPerKey = 0;
     bool header = true;
     Format format = Text;
     bool ties = false;
