@@ -5,13 +5,16 @@
 // its whole search beside the window's search on the same kernel path; one
 // key against `keys` files in one folder (10,000 by default); every pair of
 // a growing number of keys, with where the time goes; and each run's peak
-// memory. keycmp is the one built beside this benchmark.
+// memory; keys with entries not known beside whole ones, and alphabets of
+// 26 letters one pair and every pair of thousands of them at a time. keycmp
+// is the one built beside this benchmark.
 
 #include "ExhaustiveCompare.h"
 #include "KeyFile.h"
 #include "MapCounts.h"
 #include "Options.h"
 #include "PairResult.h"
+#include "SymbolKeyLines.h"
 #include "ResultFormat.h"
 #include "RowPipeline.h"
 #include "RowScan.h"
@@ -120,6 +123,30 @@ double WindowSearch(const TKeyTable& key1, const TKeyTable& key2)
     BuildPermTable(key2, gColumns);
     TableSearch(gRows, gColumns).run([](unsigned) {}, [](unsigned, RowRecord) {});
     return Seconds(Clock::now() - start);
+}
+
+// A random permutation of the `size` letters from 'A' on (of the bytes from
+// 'A' on, past Z, for larger sizes), written as one line.
+SymbolKey RandomAlphabet(std::mt19937_64& random, std::size_t size)
+{
+    std::string line;
+    for (std::size_t i = 0; i < size; ++i)
+        line += static_cast<char>('A' + i);
+    std::shuffle(line.begin(), line.end(), random);
+    return *ReadSymbolKeyFromLines([&line](std::size_t i) { return i == 0 ? line : std::string(); }, size).key;
+}
+
+// The median time of one pair's result, in microseconds.
+template <class Compare>
+double PairMicroseconds(int runs, Compare&& compare)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = Clock::now();
+        (void)compare();
+        times.push_back(Seconds(Clock::now() - start));
+    }
+    return Median(times) * 1e6;
 }
 
 void WriteKey(const std::filesystem::path& path, const TKeyTable& key)
@@ -238,6 +265,7 @@ int main(int argc, char** argv)
     Options tsv;
     tsv.format = Options::Tsv;
     const std::string name1 = "a.txt", name2 = "b.txt";
+    const SymbolKey shown1 = SymbolKeyOf(keys[0]), shown2 = SymbolKeyOf(keys[1]);
     double counting = 0, formatting = 0;
     std::size_t bytes = 0;
     for (int i = 0; i < 100; ++i)
@@ -245,7 +273,7 @@ int main(int argc, char** argv)
             start = Clock::now();
             const PairResult result = ComparePair(keys[static_cast<std::size_t>(i)], keys[static_cast<std::size_t>(j)], false);
             const auto counted = Clock::now();
-            bytes += static_cast<std::size_t>(FormatPair(tsv, {name1, name2, keys[0], keys[1], result}).size());
+            bytes += static_cast<std::size_t>(FormatPair(tsv, {name1, name2, shown1, shown2, result}).size());
             counting += Seconds(counted - start);
             formatting += Seconds(Clock::now() - counted);
         }
@@ -256,6 +284,46 @@ int main(int argc, char** argv)
                 counting / sampled * 1e6, sampled);
     std::printf("  formatting TSV           %8.3f s   (%.2f us a pair, %zu bytes)\n", formatting * scale,
                 formatting / sampled * 1e6, bytes);
+
+    // Keys of 256 with entries not known, counted as two whole keys whose
+    // unknown entries hold values the other key never knows, against the
+    // same keys whole.
+    std::printf("\n== keys of 256 with 16 entries not known beside whole ones, one thread, median of %d, microseconds\n", 10 * runs);
+    std::printf("  %-34s %9s %9s %9s\n", "keys", "whole", "partial", "partial/whole");
+    for (const auto& kind : kinds) {
+        const TKeyTable first = RandomKey(random, kind.alphabet1), second = RandomKey(random, kind.alphabet2);
+        SymbolKey partial2 = SymbolKeyOf(second);
+        for (std::size_t i = 240; i < KeyLength; ++i)
+            partial2.known[i] = false;
+        const SymbolKey whole1 = SymbolKeyOf(first);
+        const double whole = PairMicroseconds(10 * runs, [&] { return ComparePair(first, second, false); });
+        const double part = PairMicroseconds(10 * runs, [&] { return CompareKeys(whole1, partial2, false); });
+        std::printf("  %-34s %9.1f %9.1f %9.2fx\n", kind.name, whole, part, part / whole);
+    }
+
+    std::printf("\n== alphabets of 26 letters (312 maps a pair)\n");
+    std::vector<SymbolKey> alphabets;
+    for (int k = 0; k < keyCount; ++k)
+        alphabets.push_back(RandomAlphabet(random, 26));
+    std::printf("  one pair, one thread, median of %d         %8.3f us\n", 100 * runs,
+                PairMicroseconds(100 * runs, [&] { return CompareKeys(alphabets[0], alphabets[1], false); }));
+    const std::filesystem::path letters = folder / "letters";
+    std::filesystem::create_directories(letters);
+    std::vector<std::string> alphabetNames;
+    for (int k = 0; k < keyCount; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "a%05d.txt", k);
+        std::ofstream(letters / name, std::ios::binary) << SymbolLine(alphabets[static_cast<std::size_t>(k)]) << "\n";
+        alphabetNames.push_back((letters / name).string());
+    }
+    for (const int count : {1000, keyCount}) {
+        std::vector<std::string> all{keycmp, "--all", "--size", "26", "--format", "tsv"};
+        all.insert(all.end(), alphabetNames.begin(), alphabetNames.begin() + count);
+        const ProcessRun run = MedianRun(all, count == keyCount ? 1 : 3);
+        const double pairs = count * (count - 1) / 2.0;
+        std::printf("  --all --size 26 over %5d alphabets (%9.0f pairs) %8.3f s   %6.3f us a pair   processor %7.2f s   peak %.1f MiB\n",
+                    count, pairs, run.seconds, run.seconds / pairs * 1e6, run.processorSeconds, MiB(run.peakKiB));
+    }
     std::printf("  load average at the end  %.1f\n", LoadAverage());
     std::filesystem::remove_all(folder);
     return 0;

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Exception.h"
 #include "ExhaustiveCompare.h"
+#include "BatchPairs.h"
 #include "FileSystem.h"
 #include "InputFile.h"
 #include "KeyFile.h"
@@ -57,10 +58,13 @@ struct OutputFailed {
     std::error_code error;
 };
 
-// A key file read as the window reads one, or the line that says why not.
+// A key file read as keycmp reads one, or the line that says why not.
 struct LoadedKey {
-    std::optional<TKeyTable> key;
+    std::optional<SymbolKey> key;
     std::string error;
+    // What stands as the second key of a pair: the key itself, or its
+    // inverse with --inverse.
+    std::optional<SymbolKey> second = std::nullopt;
 };
 
 // Standard input is read once, before any thread starts, however often "-"
@@ -83,7 +87,10 @@ private:
                                       + ": a name with a tab or a line break does not fit in a TSV field; --format "
                                         "json takes it.\n"};
         try {
-            return {ReadKeyFile(PathOfArgument(name)), {}};
+            // The whole search is the window's, on keys the window reads.
+            if (options_.exhaustive)
+                return {SymbolKeyOf(ReadKeyFile(PathOfArgument(name))), {}};
+            return {ReadSymbolKeyFile(PathOfArgument(name), options_.size), {}};
         } catch (const Exception& error) {
             return {std::nullopt, ErrorLine(name, error)};
         }
@@ -93,10 +100,10 @@ private:
     LoadedKey standardInput_;
 };
 
-PairResult Compare(const Options& options, const TKeyTable& key1, const TKeyTable& key2)
+PairResult Compare(const Options& options, const SymbolKey& key1, const SymbolKey& key2)
 {
-    return options.exhaustive ? CompareExhaustive(key1, key2, options.ties, options.threads)
-                              : ComparePair(key1, key2, options.ties);
+    return options.exhaustive ? CompareExhaustive(*WholeKey(key1), *WholeKey(key2), options.ties, options.threads)
+                              : CompareKeys(key1, key2, options.ties);
 }
 
 // Runs work(0) .. work(count - 1) on up to `threads` threads, the caller's
@@ -124,6 +131,40 @@ void ForEach(std::size_t count, unsigned threads, Work&& work)
     run();
     for (std::thread& thread : pool)
         thread.join();
+}
+
+// Every key of the batch, read once each on every thread, with --inverse
+// those that can be a second key inverted too (all but the first set, or
+// with --all all but the first key); one without an inverse is a bad file.
+// Whether any holds an entry not known decides the formats' columns before
+// the first line is written; so every slice of a batch reads every key, and
+// its columns are one run's.
+struct LoadedKeys {
+    std::vector<LoadedKey> keys;
+    bool partial = false;
+};
+
+LoadedKeys LoadKeys(const Options& options, const std::vector<std::string>& names, std::uint64_t firstSecond,
+                    const KeyReader& reader, unsigned threads)
+{
+    LoadedKeys loaded;
+    loaded.keys.resize(names.size());
+    ForEach(loaded.keys.size(), threads, [&](std::size_t i) {
+        const std::string& name = names[i];
+        LoadedKey& key = loaded.keys[i] = reader.load(name);
+        if (!key.key || !options.inverse || i < firstSecond) {
+            key.second = key.key;
+            return;
+        }
+        try {
+            key.second = InverseOfKey(*key.key);
+        } catch (const Exception& error) {
+            key = {std::nullopt, ErrorLine(name, error)};
+        }
+    });
+    for (const LoadedKey& key : loaded.keys)
+        loaded.partial = loaded.partial || (key.key && !key.key->full());
+    return loaded;
 }
 
 // What one pair or one file gives: its lines on standard output and on
@@ -185,11 +226,19 @@ private:
     bool failed_ = false;
 };
 
-void WriteReport(const Options& options, const TKeyTable& key1, const PairResult& result, Writer& writer)
+void WriteReport(const Options& options, const SymbolKey& key1, const PairResult& result, Writer& writer)
 {
     TPermRow best;
-    BuildPermRow(key1, result.bestP1, best);
-    const std::string bytes = ResultReportFile(best, result.bestCount);
+    BuildPermRow(key1.values, result.bestP1, best);
+    // An entry not known stays one, so that the report reads back as the
+    // key: with such entries the row is always 0, key 1 itself.
+    std::vector<std::string> lines = ResultReportLines(best, result.bestCount);
+    for (std::size_t i = 0; i < KeyLength; ++i)
+        if (!key1.known[i])
+            lines[i].assign(1, '?');
+    // The empty line after the last one's break, as the saved view has it.
+    lines.emplace_back();
+    const std::string bytes = ResultFileBytes(lines);
     const std::string& name = *options.report;
     if (name == "-") {
         writer.output(bytes);
@@ -227,25 +276,25 @@ bool ReadList(const std::string& list, bool nullSeparated, std::vector<std::stri
     return false;
 }
 
-// A pair to compare, and what is kept of it for --best until it is written.
+// A pair compared, kept for --best until it is written.
 struct Compared {
     KeyPair pair;
-    TKeyTable second;
     PairResult result;
 };
 
 // The pairs of a slice, a chunk at a time over the threads, each written in
-// order once its chunk is done, or held for --best. The first keys are read
-// before any pair; so are the second keys, unless the slice has one first
-// key, whose partners are then read as they come, each once, and a bad one
-// says so at its place among the results.
+// order once its chunk is done, or held for --best. A bad file is told where
+// the slice's pairs could name it: with one first key, at its place among
+// the results (a bad first key leaves nothing to compare), as KEY1 against
+// each KEY2 always has; with more, and for all pairs, before any result, in
+// the keys' order.
 class SliceRun {
 public:
-    SliceRun(const Options& options, const std::vector<std::string>& names, const KeyReader& reader, unsigned threads,
-             Writer& writer)
-        : options_(options), names_(names), reader_(reader), threads_(threads), writer_(writer),
-          selection_({options.minCount, options.best > 0 ? options.best : options.bestPerKey, options.bestPerKey > 0}),
-          keys_(names.size())
+    SliceRun(const Options& options, const std::vector<std::string>& names, const LoadedKeys& loaded,
+             unsigned threads, Writer& writer)
+        : options_(options), names_(names), keys_(loaded.keys), partial_(loaded.partial), threads_(threads),
+          writer_(writer),
+          selection_({options.minCount, options.best > 0 ? options.best : options.bestPerKey, options.bestPerKey > 0})
     {
     }
 
@@ -254,89 +303,75 @@ public:
         if (slice.begin == slice.end)
             return;
         const auto [firsts, seconds] = pairs.keysOf(slice);
-        load(firsts);
-        // A slice of one first key reads its partners as it comes to them,
-        // each once, as KEY1 against each KEY2 always has; otherwise each is
-        // read once, ahead, after the first keys (among which all pairs'
-        // partners can be).
-        const bool secondsAhead = options_.all || firsts.end - firsts.begin > 1;
-        if (secondsAhead)
-            load({std::max(seconds.begin, firsts.end), seconds.end});
-        bool anyFirst = false;
-        for (std::uint64_t i = firsts.begin; i < firsts.end; ++i)
-            anyFirst = anyFirst || keys_[i].has_value();
-        if (!anyFirst)
+        const bool errorsAhead = options_.all || firsts.end - firsts.begin > 1;
+        if (errorsAhead) {
+            // For all pairs the two spans can overlap: each key is told once.
+            tellBad(firsts);
+            tellBad({std::max(seconds.begin, firsts.end), seconds.end});
+        } else if (!keys_[firsts.begin].key) {
+            writer_.fail(keys_[firsts.begin].error);
             return;
+        }
 
         const std::size_t chunk = ChunkPairs(options_);
         std::vector<KeyPair> batch;
         batch.reserve(chunk);
         KeyPair pair = pairs.at(slice.begin);
         for (std::uint64_t p = slice.begin;;) {
-            if (keys_[pair.first] && (!secondsAhead || keys_[pair.second]))
+            if (keys_[pair.first].key && (!errorsAhead || keys_[pair.second].key))
                 batch.push_back(pair);
             if (batch.size() == chunk) {
-                compare(batch, !secondsAhead);
+                compare(batch);
                 batch.clear();
             }
             if (++p == slice.end)
                 break;
             pair = pairs.after(pair);
         }
-        compare(batch, !secondsAhead);
+        compare(batch);
         std::vector<Compared> kept;
         selection_.finish(kept);
         writeKept(kept);
     }
 
 private:
-    // Reads the keys of a span, on every thread, and tells the bad ones in
-    // order.
-    void load(Span span)
+    void tellBad(Span span)
     {
-        if (span.begin >= span.end)
-            return;
-        std::vector<Piece> pieces(span.end - span.begin);
-        ForEach(pieces.size(), threads_, [&](std::size_t i) {
-            LoadedKey loaded = reader_.load(names_[span.begin + i]);
-            keys_[span.begin + i] = loaded.key;
-            pieces[i].error = std::move(loaded.error);
-        });
+        std::vector<Piece> pieces;
+        for (std::uint64_t i = span.begin; i < span.end; ++i)
+            if (!keys_[i].key)
+                pieces.push_back({{}, keys_[i].error});
         writer_.write(pieces, 0);
     }
 
-    std::string format(const KeyPair& pair, const TKeyTable& second, const PairResult& result) const
+    std::string format(const KeyPair& pair, const PairResult& result) const
     {
-        return FormatPair(options_, {names_[pair.first], names_[pair.second], *keys_[pair.first], second, result});
+        return FormatPair(options_, {names_[pair.first], names_[pair.second], *keys_[pair.first].key,
+                                     *keys_[pair.second].second, result, partial_});
     }
 
-    void compare(const std::vector<KeyPair>& batch, bool readSeconds)
+    void compare(const std::vector<KeyPair>& batch)
     {
         if (batch.empty())
             return;
         std::vector<Piece> pieces(batch.size());
         std::vector<std::optional<Compared>> compared(batch.size());
         const bool holding = options_.best > 0 || options_.bestPerKey > 0;
+        std::optional<PairResult> reported;
         ForEach(batch.size(), threads_, [&](std::size_t i) {
             const KeyPair pair = batch[i];
-            TKeyTable second;
-            if (readSeconds) {
-                const LoadedKey loaded = reader_.load(names_[pair.second]);
-                if (!loaded.key) {
-                    pieces[i].error = loaded.error;
-                    return;
-                }
-                second = *loaded.key;
-            } else {
-                second = *keys_[pair.second];
+            const LoadedKey& second = keys_[pair.second];
+            if (!second.key) {
+                pieces[i].error = second.error;
+                return;
             }
-            PairResult result = Compare(options_, *keys_[pair.first], second);
-            if (holding)
-                compared[i] = Compared{pair, second, std::move(result)};
-            else if (selection_.reaches(result.bestCount))
-                pieces[i].out = format(pair, second, result);
+            PairResult result = Compare(options_, *keys_[pair.first].key, *second.second);
             if (options_.report)
-                reported_ = result;
+                reported = result;
+            if (holding)
+                compared[i] = Compared{pair, std::move(result)};
+            else if (selection_.reaches(result.bestCount))
+                pieces[i].out = format(pair, result);
         });
         if (holding) {
             std::vector<Compared> settled;
@@ -346,26 +381,25 @@ private:
             writeKept(settled);
         }
         writer_.write(pieces, batch.size());
-        if (reported_)
-            WriteReport(options_, *keys_[0], *std::exchange(reported_, std::nullopt), writer_);
+        if (reported)
+            WriteReport(options_, *keys_[0].key, *reported, writer_);
     }
 
     void writeKept(const std::vector<Compared>& kept)
     {
         std::vector<Piece> pieces(kept.size());
         for (std::size_t i = 0; i < kept.size(); ++i)
-            pieces[i].out = format(kept[i].pair, kept[i].second, kept[i].result);
+            pieces[i].out = format(kept[i].pair, kept[i].result);
         writer_.write(pieces, 0);
     }
 
     const Options& options_;
     const std::vector<std::string>& names_;
-    const KeyReader& reader_;
+    const std::vector<LoadedKey>& keys_;
+    const bool partial_;
     const unsigned threads_;
     Writer& writer_;
     PairSelection<Compared> selection_;
-    std::vector<std::optional<TKeyTable>> keys_;
-    std::optional<PairResult> reported_;
 };
 
 } // namespace
@@ -393,15 +427,16 @@ int RunBatch(const Options& options)
 
     Writer writer(options, slice.end - slice.begin);
     try {
+        const LoadedKeys loaded = LoadKeys(options, names, options.all ? 1 : firstSet, KeyReader(options, names),
+                                           options.threads);
         // The header once, in the first slice, so that slices joined in
         // order are one run's output.
         if (options.header && (!options.shard || options.shard->index == 1))
-            writer.output(FormatHeader(options));
-        const KeyReader reader(options, names);
+            writer.output(FormatHeader(options, loaded.partial));
         // The whole search spreads over the threads itself (its workers)
         // and keeps its tables in static storage: its pairs go one at a time.
         const unsigned threads = options.exhaustive ? 1 : options.threads;
-        SliceRun(options, names, reader, threads, writer).run(pairs, slice);
+        SliceRun(options, names, loaded, threads, writer).run(pairs, slice);
     } catch (const OutputFailed& failed) {
         // A reader that has gone wants no more, and no message: as cat and
         // the other tools of a pipeline end.

@@ -48,8 +48,9 @@ public:
     KeyPair at(std::uint64_t index) const;
     // The pair after this one, in order.
     KeyPair after(KeyPair pair) const;
-    // The positions of the keys that the pairs of a span name: as first
-    // keys, and as second keys.
+    // Spans that hold the positions of every key the pairs of a span name:
+    // as first keys, and as second keys (for pairs of more than one first
+    // key, every second key those first keys can meet).
     std::array<Span, 2> keysOf(Span pairs) const;
 
 private:

@@ -39,6 +39,8 @@ std::string CombinationError(const Options& options)
         return "--show and --format tsv do not go together: a TSV field holds no grid.";
     if (options.format == Options::Tsv && options.improvements)
         return "--improvements and --format tsv do not go together: a TSV field holds no lines.";
+    if (options.size != 256 && (options.report || options.exhaustive))
+        return "--report and --exhaustive go with keys of 256 entries only.";
     if (options.all && options.twoSets)
         return "--all and --against or --against-from do not go together: --all compares the keys of one set.";
     if (options.nullSeparated && !lists)
@@ -87,7 +89,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
     CLI::App app(
         "Compares key files, read as Key Compare loads them: for each pair, the affine re-indexing\n"
         "(start + i * step) mod 256 of the second key that agrees with the first in the most positions, as\n"
-        "Key Compare's compare finds it, with that count, its row and its map.\n"
+        "Key Compare's compare finds it, with that count, its row and its map. A line \"?\" is an entry\n"
+        "not known; with --size N a key has N entries, and may be one line of N letters.\n"
         "\n"
         "  keycmp KEY1 KEY2 [KEY2...]   KEY1 against each KEY2 in turn\n"
         "  keycmp --all KEY...          every pair of the keys, each once, in the order given\n"
@@ -127,6 +130,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
                        + " here).")
         ->type_name("N")
         ->check(CLI::Range(1u, MaxThreads).description(""));
+    app.add_option("--size", options.size,
+                   "Keys of N entries, 2 to 256 (default 256), and the maps (start + i * step) mod N.")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{2}, std::size_t{256}).description(""));
+    app.add_flag("--inverse", options.inverse,
+                 "Compare KEY1 with the inverse of each other key, which must be a permutation.");
     bool progressBar = false;
     CLI::Option* const progressBarOption = app.add_flag("--progress-bar,!--no-progress-bar", progressBar,
                  "Show the pairs done and the time left on standard error, or not (default: only where standard "

@@ -2,6 +2,7 @@
 
 #include "BatchPairs.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ struct Options {
     unsigned threads = 0;
     // The bar on standard error; by default only where that is a terminal.
     std::optional<bool> progressBar;
+    // The keys' entries, 2 to 256.
+    std::size_t size = 256;
+    // Each key but the first compared as its inverse.
+    bool inverse = false;
 };
 
 // The options, or else what to print and the exit status: the help or the

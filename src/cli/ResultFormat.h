@@ -14,13 +14,18 @@
 struct PairOutput {
     std::string_view key1Name;
     std::string_view key2Name;
-    const TKeyTable& key1;
-    const TKeyTable& key2;
+    const SymbolKey& key1;
+    const SymbolKey& key2;
     const PairResult& result;
+    // Whether any key of the run holds an entry not known.
+    bool partialRun = false;
 };
 
-// The header line of a format, empty for those without one.
-std::string FormatHeader(const Options& options);
+// The header line of a format, empty for those without one. TSV and JSON
+// give the positions known under the map where a key of the run holds an
+// entry not known or keys have other than 256 entries, and only there, so
+// that runs of whole 256-entry keys read as they always have.
+std::string FormatHeader(const Options& options, bool partialRun);
 std::string FormatPair(const Options& options, const PairOutput& pair);
 // Whether a file's name can stand in the format: a TSV field holds no tab
 // and no line break, and nothing in it is escaped.

@@ -1,5 +1,7 @@
 #include "MapCounts.h"
 
+#include "AffineMaps.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -21,19 +23,41 @@ std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
     return pairs;
 }
 
+// The known positions of each value in a key, in position order: those of
+// value v are positions[first[v]] up to, not including, positions[first[v + 1]],
+// none where first[v + 1] is not above first[v].
+struct PositionsByValue {
+    PositionsByValue(const std::array<std::uint8_t, KeyLength>& values, std::size_t size,
+                     const std::bitset<KeyLength>& known)
+    {
+        // Only the values up to the highest known one are summed: a key of
+        // letters or of a small size holds few of the 256, and a pair of
+        // them costs little more than this. Past it, first[] stays 0, which
+        // gives every higher value no position.
+        std::size_t end = 0;
+        for (std::size_t j = 0; j < size; ++j)
+            if (known[j]) {
+                ++first[values[j] + 1u];
+                end = std::max<std::size_t>(end, values[j] + 1u);
+            }
+        for (std::size_t v = 0; v < end; ++v)
+            first[v + 1] = static_cast<std::uint16_t>(first[v + 1] + first[v]);
+        std::array<std::uint16_t, 256> next;
+        std::copy(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(end), next.begin());
+        for (std::size_t j = 0; j < size; ++j)
+            if (known[j])
+                positions[next[values[j]]++] = static_cast<std::uint8_t>(j);
+    }
+
+    std::array<std::uint16_t, 257> first{};
+    std::array<std::uint8_t, KeyLength> positions;
+};
+
 void CountByVotes(const TKeyTable& key1, const TKeyTable& key2, MapCounts& counts)
 {
-    // The positions of each value in key 2.
-    std::array<std::uint16_t, 257> first{};
-    for (const std::uint8_t v : key2)
-        ++first[v + 1u];
-    for (std::size_t v = 0; v < 256; ++v)
-        first[v + 1] = static_cast<std::uint16_t>(first[v + 1] + first[v]);
-    std::array<std::uint8_t, KeyLength> positions;
-    std::array<std::uint16_t, 256> next = {};
-    std::copy(first.begin(), first.end() - 1, next.begin());
-    for (std::size_t j = 0; j < KeyLength; ++j)
-        positions[next[key2[j]]++] = static_cast<std::uint8_t>(j);
+    static const std::bitset<KeyLength> everyPosition = std::bitset<KeyLength>().set();
+    const PositionsByValue byValue(key2, KeyLength, everyPosition);
+    const auto& [first, positions] = byValue;
 
     counts.fill(0);
     // The pairs i, j of equal values, a batch at a time: with step 1 the
@@ -93,7 +117,62 @@ void CountBySweep(const TKeyTable& key1, const TKeyTable& key2, MapCounts& count
     }
 }
 
+// The votes of CountByVotes for any size, where the steps are no longer
+// every other number: each step's start for a pair of positions i, j comes
+// from a table, j + (-(i * step) mod size), which wraps by itself for 256.
+template <bool WrapsAsByte>
+void CountVotesOfPairs(const SymbolKey& key1, const SymbolKey& key2, std::span<std::uint16_t> counts)
+{
+    const std::size_t size = key1.size;
+    const AffineMaps& maps = AffineMaps::OfSize(size);
+    const PositionsByValue byValue(key2.values, size, key2.known);
+    const auto& [first, positions] = byValue;
+
+    std::fill(counts.begin(), counts.end(), std::uint16_t{0});
+    constexpr std::size_t Batch = 2048;
+    std::array<std::uint8_t, Batch> from, to;
+    std::size_t pairs = 0;
+    const auto vote = [&] {
+        for (std::size_t h = 0; h < maps.steps().size(); ++h) {
+            std::uint16_t* const row = counts.data() + h * size;
+            const std::uint8_t* const back = maps.backOffsets(h);
+            for (std::size_t p = 0; p < pairs; ++p) {
+                if constexpr (WrapsAsByte) {
+                    ++row[static_cast<std::uint8_t>(to[p] + back[from[p]])];
+                } else {
+                    // Taken mod size by a mask, not a branch: whether the
+                    // sum wraps is a coin toss that a branch mispredicts
+                    // half the time, several times the cost of a vote.
+                    const std::size_t sum = to[p] + back[from[p]];
+                    ++row[sum - (size & (std::size_t{0} - static_cast<std::size_t>(sum >= size)))];
+                }
+            }
+        }
+        pairs = 0;
+    };
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!key1.known[i])
+            continue;
+        const std::uint8_t v = key1.values[i];
+        for (std::size_t k = first[v]; k < first[v + 1u]; ++k) {
+            from[pairs] = static_cast<std::uint8_t>(i);
+            to[pairs] = positions[k];
+            if (++pairs == Batch)
+                vote();
+        }
+    }
+    vote();
+}
+
 } // namespace
+
+void CountMapsByVotes(const SymbolKey& key1, const SymbolKey& key2, std::span<std::uint16_t> counts)
+{
+    if (key1.size == KeyLength)
+        CountVotesOfPairs<true>(key1, key2, counts);
+    else
+        CountVotesOfPairs<false>(key1, key2, counts);
+}
 
 CountMethod CheaperCountMethod(const TKeyTable& key1, const TKeyTable& key2)
 {

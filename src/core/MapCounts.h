@@ -2,9 +2,11 @@
 
 #include "KeyTable.h"
 #include "PermTable.h"
+#include "SymbolKey.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 // For two keys, the count of every row of the second key's permutation
 // table against the first key itself: entry n is the number of positions i
@@ -28,3 +30,10 @@ enum class CountMethod : std::uint8_t { Votes, Sweep };
 CountMethod CheaperCountMethod(const TKeyTable& key1, const TKeyTable& key2);
 
 void CountMaps(const TKeyTable& key1, const TKeyTable& key2, CountMethod method, MapCounts& counts);
+
+// The votes for keys of any size with entries not known: entry r of
+// `counts`, which holds AffineMaps::OfSize(key1.size).rows() entries, is the
+// number of positions i where key 1 and entry (start + i * step) mod size of
+// key 2, row r's map (AffineMaps.h), are both known and agree. For 256 the
+// rows are those of MapCounts.
+void CountMapsByVotes(const SymbolKey& key1, const SymbolKey& key2, std::span<std::uint16_t> counts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyTable.h"
+#include "SymbolKey.h"
 
 #include <QString>
 
@@ -33,3 +34,15 @@ TKeyTable KeyOfViewText(const std::string& text);
 // (InputFile.h); "-" is standard input. The messages' detail gives the
 // system's reason where the file cannot be opened or read.
 TKeyTable ReadKeyFile(const std::filesystem::path& path);
+
+// A key file as keycmp reads it, of `size` entries, "?" for an entry not
+// known, or one line of letters (SymbolKeyLines.h). Raises the messages of
+// ReadKeyFile, and for a line of letters of another length "'<line>' holds
+// <n> symbols, not <size>", for a key of no known entry "No entry of the key
+// is known".
+SymbolKey ReadSymbolKeyFile(const std::filesystem::path& path, std::size_t size);
+
+// The inverse of a key (KeyInverse.h). Raises, for a key that has none,
+// which line (or which character of a line of letters) is not known, or
+// which value stands on two of them.
+SymbolKey InverseOfKey(const SymbolKey& key);

@@ -6,6 +6,8 @@ Usage: keycmp_test.py KEYCMP [unittest arguments]"""
 import csv
 import io
 import json
+import math
+import operator
 import os
 import random
 import re
@@ -32,6 +34,57 @@ def key_bytes(values, end=b"\r\n"):
 
 def agreement(key1, key2, start, step):
     return sum(key1[i] == key2[(start + i * step) % 256] for i in range(256))
+
+
+def key_text(key):
+    """A key as keycmp reads it: a string is one line of letters, a list
+    one line an entry, None for "?"."""
+    if isinstance(key, str):
+        return key.encode() + b"\n"
+    return b"".join(b"?\n" if v is None else str(v).encode() + b"\n" for v in key)
+
+
+def entries(key):
+    return [None if c == "?" else c for c in key] if isinstance(key, str) else key
+
+
+def brute_force(key1, key2, n):
+    """Every map (start + i * step) mod n, step coprime to n, rows by step
+    then start: the first row of the highest count of positions both keys
+    know and agree on, that count, the positions known under it, and the
+    rows that tie with it."""
+    key1, key2 = entries(key1), entries(key2)
+    missing1, missing2 = object(), object()
+    k1 = [missing1 if v is None else v for v in key1]
+    twice = [missing2 if v is None else v for v in key2] * 2
+    counts = []
+    for step in (s for s in range(1, n) if math.gcd(s, n) == 1):
+        offsets = [i * step % n for i in range(n)]
+        for start in range(n):
+            counts.append(sum(map(operator.eq, k1, [twice[start + x] for x in offsets])))
+    best = max(counts)
+    row = counts.index(best) if best else 0
+    steps = [s for s in range(1, n) if math.gcd(s, n) == 1]
+    start, step = row % n, steps[row // n]
+    known = sum(key1[i] is not None and key2[(start + i * step) % n] is not None for i in range(n))
+    ties = [r for r, c in enumerate(counts) if c == best] if best else []
+    return {"count": best, "row": row, "start": start, "step": step, "known": known, "ties": ties}
+
+
+def reindexed_to(key, start, step):
+    """The key whose best map against `key` is (start, step): entry
+    (start + i * step) mod n of it is entry i of key."""
+    out = [None] * len(key)
+    for i, v in enumerate(key):
+        out[(start + i * step) % len(key)] = v
+    return out
+
+
+def inverse(key):
+    out = [None] * len(key)
+    for j, v in enumerate(key):
+        out[v] = j
+    return out
 
 
 class Keycmp(unittest.TestCase):
@@ -121,6 +174,135 @@ class Keycmp(unittest.TestCase):
         key1, key2 = self.keys["identity.txt"], self.keys["k0.txt"]
         self.assertEqual(grid, "".join("#" if key1[i] == key2[(result["start"] + i * result["step"]) % 256] else "."
                                        for i in range(256)))
+
+    def test_what_solvers_hold_against_a_brute_force(self):
+        rand = random.Random(41)
+        k = list(range(256))
+        rand.shuffle(k)
+        k255 = list(range(255))
+        rand.shuffle(k255)
+        alphabet = "AJZMWYFTIPXLOCGVBNESUHKRDQ"
+        last_rows_unknown = reindexed_to(k, 17, 5)
+        last_rows_unknown[240:] = [None] * 16
+        one_known = [None] * 256
+        one_known[77] = k[5]
+        holes1 = [None if i % 5 == 0 else v for i, v in enumerate(k)]
+        holes2 = reindexed_to([None if i % 7 == 3 else v for i, v in enumerate(k)], 40, 99)
+        overlap = sum(holes1[i] is not None and holes2[(40 + 99 * i) % 256] is not None for i in range(256))
+        swapped = [alphabet[(5 + 19 * i) % 26] for i in range(26)]
+        swapped[10], swapped[11] = swapped[11], swapped[10]
+        # Name, options, key 1, key 2 as compared, key 2's file if another,
+        # and the answer known beforehand: count, known, start, step (None
+        # where the brute force alone decides).
+        cases = [
+            ("decimation by 19", ["--size", "26"], "ASOYDNXMKVIJUCFQELWRBPZHGT", alphabet, None, (26, 26, 0, 19)),
+            ("decimation by 3", ["--size", "26"], "AMFPOVEHDJWTXCBSKQZYILGNUR", alphabet, None, (26, 26, None, 3)),
+            ("decimation from 5", ["--size", "26"], "".join(alphabet[(5 + 19 * i) % 26] for i in range(26)), alphabet,
+             None, (26, 26, 5, 19)),
+            ("two letters swapped", ["--size", "26"], "".join(swapped), alphabet, None, (24, 26, 5, 19)),
+            ("last rows unknown", [], k, last_rows_unknown, None, (240, 240, 17, 5)),
+            ("inverse", ["--inverse"], k, reindexed_to(k, 3, 201), inverse(reindexed_to(k, 3, 201)), (256, 256, 3, 201)),
+            ("inverse of letters", ["--inverse", "--size", "26"], alphabet, alphabet,
+             "".join(chr(65 + alphabet.index(chr(65 + r))) for r in range(26)), (26, 26, 0, 1)),
+            ("one known entry", [], one_known, k, None, (1, 1, None, 1)),
+            ("both partial", [], holes1, holes2, None, (overlap, overlap, 40, 99)),
+            ("size 2", ["--size", "2"], [1, 0], [0, 1], None, (2, 2, 1, 1)),
+            ("size 255", ["--size", "255"], k255, reindexed_to(k255, 200, 254), None, (255, 255, 200, 254)),
+            ("size 26 of integers mod 26", ["--size", "26"], [v % 26 for v in k[:26]],
+             reindexed_to([v % 26 for v in k[:26]], 7, 25), [v + 26 for v in reindexed_to([v % 26 for v in k[:26]], 7, 25)],
+             (26, 26, 7, 25)),
+        ]
+        for name, options, key1, key2, file2, answer in cases:
+            with self.subTest(name):
+                n = len(key1)
+                files = [self.write("one.txt", key_text(key1)), self.write("two.txt", key_text(key2 if file2 is None else file2))]
+                out = self.keycmp("--format", "json", "--ties", "--show", *options, *files)
+                self.assertEqual((out.returncode, out.stderr), (0, b""))
+                result = json.loads(out.stdout)
+                partial = None in entries(key1) or None in entries(key2)
+                if n == 256 and not partial:
+                    # Whole keys of 256 read as they always have, without it.
+                    self.assertNotIn("known", result)
+                    result["known"] = n
+                expected = brute_force(key1, key2, n)
+                self.assertEqual({f: result[f] for f in expected}, expected)
+                self.assertEqual(result["count"], answer[0])
+                self.assertEqual(result["known"], answer[1])
+                for field, value in zip(("start", "step"), answer[2:]):
+                    if value is not None:
+                        self.assertEqual(result[field], value)
+                text = self.keycmp("--show", *options, *files).stdout.decode().splitlines()
+                self.assertEqual(text[0], f"{files[0]} {files[1]}: {result['count']} of {result['known'] if partial else n} "
+                                          f"{'known agree' if partial else 'agree'} at row {result['row']} "
+                                          f"(start {result['start']}, step {result['step']})")
+                mapped = [entries(key2)[(result["start"] + i * result["step"]) % n] for i in range(n)]
+                marks = ["?" if a is None or b is None else (a == b) for a, b in zip(entries(key1), mapped)]
+                if isinstance(key1, str):
+                    # Key 2 as the map reads it, under key 1, and a mark under each agreement.
+                    self.assertEqual(result["show"], [key1, "".join(mapped),
+                                                      "".join(m if m == "?" else "|" if m else "." for m in marks)])
+                else:
+                    grid = "".join(m if m == "?" else "#" if m else "." for m in marks)
+                    self.assertEqual(result["show"], [" ".join(grid[r:r + 16]) for r in range(0, n, 16)])
+                self.assertEqual(text[1:-1], ["  " + line for line in result["show"]])
+
+    def test_whole_keys_read_as_they_always_have(self):
+        names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt")
+        for fmt in ("text", "tsv", "json"):
+            args = ["--ties", "--format", fmt, *names] + (["--show", "--improvements"] if fmt != "tsv" else [])
+            today = self.keycmp(*args)
+            self.assertEqual(self.keycmp("--size", "256", *args).stdout, today.stdout, fmt)
+            self.assertNotIn(b"known", today.stdout, fmt)
+        # One key with an entry not known gives every pair of the run its known positions.
+        self.write("hole.txt", key_bytes(["?"] + self.keys["k1.txt"][1:]))
+        out = self.keycmp("--format", "tsv", *self.names("k0.txt", "k1.txt", "hole.txt"))
+        table = list(csv.reader(io.StringIO(out.stdout.decode()), delimiter="\t"))
+        self.assertEqual(table[0], ["key1", "key2", "count", "known", "row", "start", "step"])
+        self.assertEqual([r[3] for r in table[1:]], ["256", str(brute_force(self.keys["k0.txt"], [None] + self.keys["k1.txt"][1:], 256)["known"])])
+
+    def test_every_pair_with_inverses_inverts_all_but_the_first(self):
+        rand = random.Random(11)
+        perms = []
+        for name in ("p1.txt", "p2.txt"):
+            perm = list(range(256))
+            rand.shuffle(perm)
+            perms.append(perm)
+            self.write(name, key_bytes(perm))
+        # The first key is never a second one, so it need not be a permutation.
+        out = self.keycmp("--all", "--inverse", "--format", "json", *self.names("few.txt", "p1.txt", "p2.txt"))
+        self.assertEqual((out.returncode, out.stderr), (0, b""))
+        results = [json.loads(line) for line in out.stdout.splitlines()]
+        pairs = [(self.keys["few.txt"], perms[0]), (self.keys["few.txt"], perms[1]), (perms[0], perms[1])]
+        self.assertEqual(len(results), len(pairs))
+        for result, (key1, key2) in zip(results, pairs):
+            expected = brute_force(key1, inverse(key2), 256)
+            self.assertEqual([result[f] for f in ("count", "row")], [expected["count"], expected["row"]])
+
+    def test_keys_that_are_no_solvers_keys(self):
+        rand = random.Random(7)
+        k = list(range(256))
+        rand.shuffle(k)
+        repeated = list(k)
+        repeated[200] = repeated[3]
+        letters = "ABCDEFGHIJKLMNOPQRSTUVWXYA"
+        cases = [
+            (["--inverse"], key_text(repeated), f"The key has no inverse: {k[3]} stands on lines 4 and 201."),
+            (["--inverse"], key_text([None] + k[1:]), "The key has no inverse: line 1 is '?'"),
+            (["--inverse", "--size", "26"], key_text(letters), "The key has no inverse: 'A' stands on characters 1 and 26."),
+            ([], key_text([None] * 256), "No entry of the key is known."),
+            (["--size", "26"], key_text("?" * 26), "No entry of the key is known."),
+            (["--size", "26"], key_text(letters[:25]), f"'{letters[:25]}' holds 25 symbols, not 26."),
+            (["--size", "26"], key_text(list(range(25))), "line 26: '' is not a valid integer value."),
+            # The whole search is the window's, which takes no entry not known.
+            (["--exhaustive"], key_text([None] + k[1:]), "line 1: '?' is not a valid integer value."),
+        ]
+        for options, text, message in cases:
+            with self.subTest(message):
+                first = self.write("first.txt", key_text(k if "--size" not in options else list(range(26))))
+                bad = self.write("bad.txt", text)
+                out = self.keycmp(*options, first, bad)
+                self.assertEqual((out.returncode, out.stdout), (1, b""))
+                self.assertEqual(out.stderr.decode(), f"keycmp: {bad}: {message}\n")
 
     def test_bad_files_in_the_middle_of_a_batch(self):
         self.write("bad.txt", b"12.0\r\n")
@@ -383,6 +565,10 @@ class Keycmp(unittest.TestCase):
                 (["--format", "tsv", "--improvements", *k[:2]], [b"--improvements", b"--format tsv"]),
                 (["--progress", *k[:2]], [b"--improvements", b"--progress-bar"]),
                 ([k[0], "-leading.txt"], [b"'-leading.txt'", b"--"]),
+                (["--size", "1", *k[:2]], [b"--size"]), (["--size", "257", *k[:2]], [b"--size"]),
+                (["--size", "x", *k[:2]], [b"--size"]),
+                (["--size", "26", "--exhaustive", *k[:2]], [b"--exhaustive"]),
+                (["--size", "26", "--report", self.path("r.txt"), *k[:2]], [b"--report"]),
                 (["--shard", "0/3", *k], [b"--shard"]), (["--shard", "4/3", *k], [b"--shard"]),
                 (["--shard", "1", *k], [b"--shard"]), (["--best", "0", *k], [b"--best"]),
                 (["--min-count", "257", *k], [b"--min-count"]),
@@ -408,9 +594,9 @@ class Keycmp(unittest.TestCase):
         out = self.keycmp("--help")
         self.assertEqual(out.returncode, 0)
         for option in (b"--all", b"--format", b"--ties", b"--show", b"--improvements", b"--report", b"--exhaustive",
-                       b"--threads", b"--progress-bar", b"--no-progress-bar", b"--files-from", b"--against",
-                       b"--against-from", b"--null", b"--min-count", b"--best", b"--best-per-key", b"--shard",
-                       b"--no-header"):
+                       b"--threads", b"--progress-bar", b"--no-progress-bar", b"--size", b"--inverse", b"--files-from",
+                       b"--against", b"--against-from", b"--null", b"--min-count", b"--best", b"--best-per-key",
+                       b"--shard", b"--no-header"):
             self.assertIn(option, out.stdout)
         out = self.keycmp("--version")
         self.assertEqual(out.returncode, 0)
@@ -464,6 +650,17 @@ class Keycmp(unittest.TestCase):
             alone = self.keycmp("--format", "json", "--ties", a, *second).stdout.splitlines()
             self.assertEqual([json.loads(l) for l in alone], [r for r in rows if r["key1"] == a])
         self.assertEqual(self.keycmp(first[0], "--against", *second).stdout, self.keycmp(first[0], *second).stdout)
+        # With --inverse, every key of the second set is inverted, none of the first.
+        rand = random.Random(41)
+        perms = []
+        for i in range(4):
+            values = list(range(256))
+            rand.shuffle(values)
+            perms.append(self.write(f"perm{i}.txt", key_bytes(values)))
+        out = self.keycmp("--inverse", "--format", "json", *perms[:2], "--against", *perms[2:])
+        self.assertEqual(out.returncode, 0)
+        self.assertEqual(out.stdout, b"".join(self.keycmp("--inverse", "--format", "json", a, *perms[2:]).stdout
+                                              for a in perms[:2]))
         # From lists, with a bad file in each set.
         self.write("bad.txt", b"x\n")
         self.write("first.lst", "\n".join([first[0], self.path("bad.txt"), first[1]]).encode())
@@ -530,7 +727,12 @@ class Keycmp(unittest.TestCase):
         names, _ = self.batch_for_selection()
         self.write("bad.txt", b"x\n")
         with_bad = names[:4] + [self.path("bad.txt")] + names[4:]
-        batches = [["--all", *with_bad], [names[0], *with_bad[1:]], [*names[:3], "--against", *with_bad[3:]]]
+        # A key with entries not known gives every line a column more, in
+        # every slice, whichever slice compares it.
+        partial = self.write("partial.txt", b"".join(b"?\r\n" if i % 3 else str(v).encode() + b"\r\n"
+                                                     for i, v in enumerate(self.keys["s2.txt"])))
+        batches = [["--all", *with_bad], [names[0], *with_bad[1:]], [*names[:3], "--against", *with_bad[3:]],
+                   ["--all", partial, *names[:6]]]
         # The header is TSV's alone; the other formats join as any lines do.
         for batch in batches:
             # More slices than some batches have pairs: empty ones too.
@@ -543,9 +745,10 @@ class Keycmp(unittest.TestCase):
                     # many slices' pairs do not.
                     for s in slices:
                         self.assertEqual(s.stderr.count(b"bad.txt"), s.returncode)
-                    self.assertIn(1, [s.returncode for s in slices])
-                    if n == 12:
-                        self.assertIn(0, [s.returncode for s in slices])
+                    if with_bad[4] in batch:
+                        self.assertIn(1, [s.returncode for s in slices])
+                        if n == 12:
+                            self.assertIn(0, [s.returncode for s in slices])
         no_header = [self.keycmp("--all", "--format", "tsv", "--no-header", "--shard", f"{k}/3", *names).stdout for k in (1, 2, 3)]
         self.assertEqual(b"".join(no_header), self.keycmp("--all", "--format", "tsv", "--no-header", *names).stdout)
 
