@@ -292,7 +292,11 @@ class SliceRun {
 public:
     SliceRun(const Options& options, const std::vector<std::string>& names, const LoadedKeys& loaded,
              unsigned threads, Writer& writer)
-        : options_(options), names_(names), keys_(loaded.keys), partial_(loaded.partial), threads_(threads),
+        : options_(options),
+          names_(names),
+          keys_(loaded.keys),
+          partial_(loaded.partial),
+          threads_(threads),
           writer_(writer),
           selection_({options.minCount, options.best > 0 ? options.best : options.bestPerKey, options.bestPerKey > 0})
     {
@@ -346,8 +350,7 @@ private:
 
     std::string format(const KeyPair& pair, const PairResult& result) const
     {
-        return FormatPair(options_, {names_[pair.first], names_[pair.second], *keys_[pair.first].key,
-                                     *keys_[pair.second].second, result, partial_});
+        return FormatPair(options_, {names_[pair.first], names_[pair.second], *keys_[pair.first].key, *keys_[pair.second].second, result, partial_});
     }
 
     void compare(const std::vector<KeyPair>& batch)
@@ -421,8 +424,7 @@ int RunBatch(const Options& options)
     // KEY1 against each KEY2 is a first set of one key.
     const std::uint64_t firstSet = options.twoSets ? names.size() : 1;
     names.insert(names.end(), secondSet.begin(), secondSet.end());
-    const BatchPairs pairs =
-        options.all ? BatchPairs::AllPairs(names.size()) : BatchPairs::TwoSets(firstSet, names.size() - firstSet);
+    const BatchPairs pairs = options.all ? BatchPairs::AllPairs(names.size()) : BatchPairs::TwoSets(firstSet, names.size() - firstSet);
     const Span slice = options.shard ? ShardPairs(pairs.size(), *options.shard) : Span{0, pairs.size()};
 
     Writer writer(options, slice.end - slice.begin);

@@ -141,17 +141,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
                  "Show the pairs done and the time left on standard error, or not (default: only where standard "
                  "error is a terminal).");
     std::string keysFrom;
-    CLI::Option* const keysFromOption =
-        app.add_option("--files-from", keysFrom, "Also compare the keys named in LIST, one a line (- for standard input).")
-            ->type_name("LIST");
-    CLI::Option* const againstOption =
-        app.add_option("--against", options.against,
-                       "Compare each key with each KEY named after this option, up to the next one.")
-            ->type_name("KEY");
+    CLI::Option* const keysFromOption = app.add_option("--files-from", keysFrom, "Also compare the keys named in LIST, one a line (- for standard input).")
+                                            ->type_name("LIST");
+    CLI::Option* const againstOption = app.add_option("--against", options.against,
+                                                      "Compare each key with each KEY named after this option, up to the next one.")
+                                           ->type_name("KEY");
     std::string againstFrom;
-    CLI::Option* const againstFromOption =
-        app.add_option("--against-from", againstFrom, "Compare each key with each key named in LIST, one a line.")
-            ->type_name("LIST");
+    CLI::Option* const againstFromOption = app.add_option("--against-from", againstFrom, "Compare each key with each key named in LIST, one a line.")
+                                               ->type_name("LIST");
     app.add_flag("-0,--null", options.nullSeparated, "Names in a LIST end at a NUL byte, as find -print0 writes them.");
     app.add_option("--min-count", options.minCount, "Write only the pairs whose count reaches N.")
         ->type_name("N")
@@ -164,16 +161,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
         ->type_name("N")
         ->check(CLI::PositiveNumber.description(""));
     std::string shard;
-    CLI::Option* const shardOption =
-        app.add_option("--shard", shard,
-                       "Compare only the K-th of N slices of the pairs; slices 1 to N joined in order are one run's "
-                       "output.")
-            ->type_name("K/N")
-            ->check(CLI::Validator(
-                [](const std::string& text) {
-                    return ParseShard(text) ? std::string() : "--shard takes K/N, two numbers with 1 <= K <= N";
-                },
-                ""));
+    CLI::Option* const shardOption = app.add_option("--shard", shard,
+                                                    "Compare only the K-th of N slices of the pairs; slices 1 to N joined in order are one run's "
+                                                    "output.")
+                                         ->type_name("K/N")
+                                         ->check(CLI::Validator(
+                                             [](const std::string& text) {
+                                                 return ParseShard(text) ? std::string() : "--shard takes K/N, two numbers with 1 <= K <= N";
+                                             },
+                                             ""));
     bool noHeader = false;
     app.add_flag("--no-header", noHeader, "Leave out the TSV header line.");
     app.add_option("KEY", options.keys, "Key files.")->type_name("");
