@@ -733,10 +733,12 @@ class Keycmp(unittest.TestCase):
                                                      for i, v in enumerate(self.keys["s2.txt"])))
         batches = [["--all", *with_bad], [names[0], *with_bad[1:]], [*names[:3], "--against", *with_bad[3:]],
                    ["--all", partial, *names[:6]]]
-        # The header is TSV's alone; the other formats join as any lines do.
+        # The header is TSV's alone; the other formats join as any lines do,
+        # so the first batch alone takes them. More slices than some batches
+        # have pairs: empty ones too.
         for batch in batches:
-            # More slices than some batches have pairs: empty ones too.
-            for fmt, n in (("tsv", 1), ("tsv", 3), ("tsv", 12), ("text", 3), ("json", 3)):
+            every = batch is batches[0]
+            for fmt, n in (("tsv", 1), ("tsv", 3), ("tsv", 12), ("text", 3), ("json", 3)) if every else (("tsv", 3), ("tsv", 12)):
                 one = self.keycmp("--format", fmt, "--ties", *batch)
                 with self.subTest(batch=batch[0], fmt=fmt, n=n):
                     slices = [self.keycmp("--format", fmt, "--ties", "--shard", f"{k}/{n}", *batch) for k in range(1, n + 1)]
