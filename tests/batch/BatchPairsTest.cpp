@@ -89,7 +89,7 @@ TEST(BatchPairsTest, SlicesJoinedInOrderAreTheBatchEachPairOnceAndBalanced)
     }
 }
 
-TEST(BatchPairsTest, SlicesOfOneKeyReadOnlyThatKeysPartners)
+TEST(BatchPairsTest, ASliceOfOneFirstKeyNamesOnlyItsPairsPartners)
 {
     // One row of all pairs of ten keys: key 2 with keys 5 to 7.
     const BatchPairs all = BatchPairs::AllPairs(10);
