@@ -2,7 +2,8 @@
 """keycmp run as a person or a script runs it: its formats read back, bad
 files in the middle of a batch, standard input, its exit statuses and usage
 errors, and its results checked against key files compared here, plainly.
-Usage: keycmp_test.py KEYCMP [unittest arguments]"""
+Usage: keycmp_test.py KEYCMP [unittest arguments], such as a class: Keycmp,
+Batches"""
 import csv
 import io
 import json
@@ -87,7 +88,9 @@ def inverse(key):
     return out
 
 
-class Keycmp(unittest.TestCase):
+class KeyFiles(unittest.TestCase):
+    """A folder of key files of the test's own, and keycmp run on them."""
+
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.addCleanup(self.dir.cleanup)
@@ -116,6 +119,8 @@ class Keycmp(unittest.TestCase):
     def names(self, *names):
         return [self.path(n) for n in names]
 
+
+class Keycmp(KeyFiles):
     def test_formats_read_back_alike_and_hold_the_maps(self):
         # A name is data, never a format: "%1" once took the count's place.
         self.keys["x%1y.txt"] = self.keys["k0.txt"][::-1]
@@ -602,6 +607,84 @@ class Keycmp(unittest.TestCase):
         self.assertEqual(out.returncode, 0)
         self.assertRegex(out.stdout.decode(), r"^keycmp \d+\.\d+\.\d+\n$")
 
+    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
+    def test_results_that_cannot_be_written(self):
+        for args, message in (
+                (self.names("k0.txt", "k1.txt"), b"keycmp: standard output: Stream write error: No space left on device.\n"),
+                (["--help"], b""), (["--version"], b"")):
+            with open("/dev/full", "wb") as full:
+                out = subprocess.run([KEYCMP, *args], stdout=full, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual((out.returncode, out.stderr), (1, message), args)
+
+    @unittest.skipUnless(hasattr(signal, "SIGPIPE"), "needs SIGPIPE")
+    def test_a_reader_that_goes_stops_the_batch(self):
+        # SIGPIPE ignored, as some service managers leave it: the first write
+        # after the reader has gone ends the batch, quietly, rather than
+        # the whole batch being compared for nobody.
+        rand = random.Random(39)
+        names = [self.write(f"many{i}.txt", key_bytes([rand.randrange(256) for _ in range(256)])) for i in range(1500)]
+        started = time.monotonic()
+        process = subprocess.Popen([KEYCMP, "--all", *names], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        process.stdout.readline()
+        # The first chunk's time, start and reading included, bounds what is
+        # left once the reader goes; the whole batch is some 270 chunks.
+        first_chunk = time.monotonic() - started
+        process.stdout.close()
+        closed = time.monotonic()
+        status = process.wait(timeout=300)
+        self.assertLess(time.monotonic() - closed, max(1.0, 10 * first_chunk))
+        self.assertEqual((status, process.stderr.read()), (1, b""))
+        process.stderr.close()
+
+    @unittest.skipUnless(hasattr(os, "mkfifo"), "needs FIFOs")
+    def test_report_onto_what_is_no_regular_file(self):
+        # Written through, in place: a FIFO or a device stays what it is.
+        keys = self.names("k0.txt", "k1.txt")
+        self.keycmp("--report", self.path("regular.txt"), *keys)
+        with open(self.path("regular.txt"), "rb") as f:
+            report = f.read()
+        self.assertRegex(report, rb"^(\d+\r\n){256}\r\n\r\n\r\nCommon keys found = \d+\r\n$")
+
+        to_stdout = self.keycmp("--report", "-", *keys)
+        self.assertEqual(to_stdout.stdout, self.keycmp(*keys).stdout + report)
+
+        os.mkfifo(self.path("report.fifo"))
+        reader = os.open(self.path("report.fifo"), os.O_RDONLY | os.O_NONBLOCK)
+        out = self.keycmp("--report", self.path("report.fifo"), *keys)
+        got = b""
+        while len(got) < len(report):
+            ready = select.select([reader], [], [], 10)[0]
+            chunk = os.read(reader, 65536) if ready else b""
+            if not chunk:
+                break
+            got += chunk
+        os.close(reader)
+        self.assertEqual((out.returncode, out.stderr, got), (0, b"", report))
+        self.assertTrue(stat.S_ISFIFO(os.stat(self.path("report.fifo")).st_mode))
+
+        if os.geteuid() != 0:
+            self.skipTest("making devices needs root")
+        for device, status, message in ((3, 0, b""), (7, 1, b"Stream write error: No space left on device.")):
+            path = self.path(f"device{device}")
+            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, device))
+            out = self.keycmp("--report", path, *keys)
+            self.assertEqual(out.returncode, status, device)
+            self.assertTrue(out.stderr.endswith(message + (b"\n" if message else b"")), out.stderr)
+            self.assertTrue(stat.S_ISCHR(os.stat(path).st_mode), device)
+
+    def test_report_cannot_be_written(self):
+        out = self.keycmp("--report", self.path("no/such/folder/r.txt"), *self.names("k0.txt", "k1.txt"))
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual(out.stderr.decode().count("\n"), 1)
+        self.assertIn("Cannot create file", out.stderr.decode())
+        self.assertIn(b"of 256 agree", out.stdout)
+
+
+class Batches(KeyFiles):
+    """Batches of names from lists, two sets, the best only and slices,
+    which CTest runs as a test of their own (cli_keycmp_batches)."""
+
     def test_names_from_lists(self):
         names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt")
         named = self.keycmp("--all", "--format", "json", *names)
@@ -767,79 +850,6 @@ class Keycmp(unittest.TestCase):
                     with open(self.path("best.tsv"), "rb") as f:
                         merged = f.read()
                     self.assertEqual(merged, self.keycmp("--all", option, n, "--no-header", "--format", "tsv", *names).stdout)
-
-    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
-    def test_results_that_cannot_be_written(self):
-        for args, message in (
-                (self.names("k0.txt", "k1.txt"), b"keycmp: standard output: Stream write error: No space left on device.\n"),
-                (["--help"], b""), (["--version"], b"")):
-            with open("/dev/full", "wb") as full:
-                out = subprocess.run([KEYCMP, *args], stdout=full, stderr=subprocess.PIPE, timeout=60)
-            self.assertEqual((out.returncode, out.stderr), (1, message), args)
-
-    @unittest.skipUnless(hasattr(signal, "SIGPIPE"), "needs SIGPIPE")
-    def test_a_reader_that_goes_stops_the_batch(self):
-        # SIGPIPE ignored, as some service managers leave it: the first write
-        # after the reader has gone ends the batch, quietly, rather than
-        # the whole batch being compared for nobody.
-        rand = random.Random(39)
-        names = [self.write(f"many{i}.txt", key_bytes([rand.randrange(256) for _ in range(256)])) for i in range(1500)]
-        started = time.monotonic()
-        process = subprocess.Popen([KEYCMP, "--all", *names], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
-        process.stdout.readline()
-        # The first chunk's time, start and reading included, bounds what is
-        # left once the reader goes; the whole batch is some 270 chunks.
-        first_chunk = time.monotonic() - started
-        process.stdout.close()
-        closed = time.monotonic()
-        status = process.wait(timeout=300)
-        self.assertLess(time.monotonic() - closed, max(1.0, 10 * first_chunk))
-        self.assertEqual((status, process.stderr.read()), (1, b""))
-        process.stderr.close()
-
-    @unittest.skipUnless(hasattr(os, "mkfifo"), "needs FIFOs")
-    def test_report_onto_what_is_no_regular_file(self):
-        # Written through, in place: a FIFO or a device stays what it is.
-        keys = self.names("k0.txt", "k1.txt")
-        self.keycmp("--report", self.path("regular.txt"), *keys)
-        with open(self.path("regular.txt"), "rb") as f:
-            report = f.read()
-        self.assertRegex(report, rb"^(\d+\r\n){256}\r\n\r\n\r\nCommon keys found = \d+\r\n$")
-
-        to_stdout = self.keycmp("--report", "-", *keys)
-        self.assertEqual(to_stdout.stdout, self.keycmp(*keys).stdout + report)
-
-        os.mkfifo(self.path("report.fifo"))
-        reader = os.open(self.path("report.fifo"), os.O_RDONLY | os.O_NONBLOCK)
-        out = self.keycmp("--report", self.path("report.fifo"), *keys)
-        got = b""
-        while len(got) < len(report):
-            ready = select.select([reader], [], [], 10)[0]
-            chunk = os.read(reader, 65536) if ready else b""
-            if not chunk:
-                break
-            got += chunk
-        os.close(reader)
-        self.assertEqual((out.returncode, out.stderr, got), (0, b"", report))
-        self.assertTrue(stat.S_ISFIFO(os.stat(self.path("report.fifo")).st_mode))
-
-        if os.geteuid() != 0:
-            self.skipTest("making devices needs root")
-        for device, status, message in ((3, 0, b""), (7, 1, b"Stream write error: No space left on device.")):
-            path = self.path(f"device{device}")
-            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, device))
-            out = self.keycmp("--report", path, *keys)
-            self.assertEqual(out.returncode, status, device)
-            self.assertTrue(out.stderr.endswith(message + (b"\n" if message else b"")), out.stderr)
-            self.assertTrue(stat.S_ISCHR(os.stat(path).st_mode), device)
-
-    def test_report_cannot_be_written(self):
-        out = self.keycmp("--report", self.path("no/such/folder/r.txt"), *self.names("k0.txt", "k1.txt"))
-        self.assertEqual(out.returncode, 1)
-        self.assertEqual(out.stderr.decode().count("\n"), 1)
-        self.assertIn("Cannot create file", out.stderr.decode())
-        self.assertIn(b"of 256 agree", out.stdout)
 
 
 if __name__ == "__main__":
