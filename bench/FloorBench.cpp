@@ -13,6 +13,7 @@
 // on one thread, each of the kernel's paths on a block of rows of two random
 // keys' tables, so that their cycles a pair stand next to the floor's.
 
+#include "CoreClock.h"
 #include "PermTable.h"
 #include "RowScan.h"
 
@@ -25,8 +26,6 @@
 #include <random>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t Iterations = 1'000'000;
 constexpr double PairsOfSearch = 1024.0 * 1024.0 * 1024.0;
@@ -49,19 +48,6 @@ double BestSeconds(int runs, Loop loop)
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return best;
-}
-
-// 16 adds a turn, each waiting for the one before.
-void AddChain()
-{
-    std::uint64_t n = Iterations, x = 0;
-    asm volatile("1:\n\t"
-                 ".rept 16\n\t"
-                 "addq $1, %[x]\n\t"
-                 ".endr\n\t"
-                 "decq %[n]\n\t"
-                 "jnz 1b"
-                 : [n] "+r"(n), [x] "+r"(x));
 }
 
 // Each loop below turns n times through its body, then clears the upper
@@ -193,7 +179,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const double n = static_cast<double>(Iterations);
-    const double hz = 16.0 * n / BestSeconds(runs, AddChain);
+    const double hz = CoreClockHz(runs);
     const auto cycles = [&](void (*loop)(), double perTurn) { return BestSeconds(runs, loop) * hz / (n * perTurn); };
 
     const double compare = cycles(Compares, 12);

@@ -1,14 +1,20 @@
 // Usage: keycmp_bench [runs] [keys]
 //
 // keycmp's speed, side by side in one run: the ways of counting a pair's
-// maps, on one thread, per kind of key; the whole process for one pair, and
+// maps, on one thread, per kind of key, the butterflies on every path the
+// processor runs, beside the way chosen before them (the votes, or the sweep
+// where values repeat often); the whole process for one pair, and
 // its whole search beside the window's search on the same kernel path; one
 // key against `keys` files in one folder (10,000 by default); every pair of
-// a growing number of keys, with where the time goes; and each run's peak
-// memory; keys with entries not known beside whole ones, and alphabets of
-// 26 letters one pair and every pair of thousands of them at a time. keycmp
-// is the one built beside this benchmark.
+// a growing number of keys, with where the time goes, and every pair of
+// 1,000 keys in-process on every CPU this process may use, the way chosen
+// now beside the way chosen before; and each run's peak memory; keys with
+// entries not known beside whole ones, and alphabets of 26 letters one pair
+// and every pair of thousands of them at a time. keycmp is the one built
+// beside this benchmark.
 
+#include "ButterflyCounts.h"
+#include "CoreClock.h"
 #include "ExhaustiveCompare.h"
 #include "KeyFile.h"
 #include "MapCounts.h"
@@ -23,6 +29,7 @@
 
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +37,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -149,6 +157,55 @@ double PairMicroseconds(int runs, Compare&& compare)
     return Median(times) * 1e6;
 }
 
+// The way keycmp chose before the butterflies: the votes up to 2048 pairs of
+// equal values, the sweep above.
+CountMethod MethodBefore(const TKeyTable& key1, const TKeyTable& key2)
+{
+    return EqualPairs(key1, key2) <= 2048 ? CountMethod::Votes : CountMethod::Sweep;
+}
+
+const char* MethodName(CountMethod method)
+{
+    switch (method) {
+    case CountMethod::Votes: return "votes";
+    case CountMethod::Sweep: return "sweep";
+    case CountMethod::Butterflies: return "butterflies";
+    }
+    return "unknown";
+}
+
+// A pair's counts and result by one way, as keycmp takes them without ties.
+PairResult CountAndResult(const TKeyTable& key1, const TKeyTable& key2, CountMethod method)
+{
+    MapCounts counts;
+    CountMaps(key1, key2, method, counts);
+    return ResultFromMapCounts(counts, false);
+}
+
+// Every pair of the keys on `threads` threads, each pair's counts and result
+// by `compare`: the wall time.
+template <class Compare>
+double AllPairsInProcess(const std::vector<TKeyTable>& keys, unsigned threads, Compare compare)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<unsigned> checksum{0};
+    const auto start = Clock::now();
+    const auto work = [&] {
+        unsigned sum = 0;
+        for (std::size_t i; (i = next.fetch_add(1)) < keys.size();)
+            for (std::size_t j = i + 1; j < keys.size(); ++j)
+                sum += compare(keys[i], keys[j]).bestCount;
+        checksum += sum;
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+    return Seconds(Clock::now() - start);
+}
+
 void WriteKey(const std::filesystem::path& path, const TKeyTable& key)
 {
     std::ofstream file(path, std::ios::binary);
@@ -178,37 +235,96 @@ int main(int argc, char** argv)
                 sysconf(_SC_NPROCESSORS_ONLN), LoadAverage(), RowPipeline::DefaultWorkers(),
                 KernelPathName(FastestKernelPath()).c_str());
 
+    const double hz = CoreClockHz(100);
+    std::printf("core clock (dependent adds) %.2f GHz; butterfly paths:", hz / 1e9);
+    for (const ButterflyPath path : AvailableButterflyPaths())
+        std::printf(" %s", ButterflyPathName(path));
+    std::printf(" (the last one keycmp's)\n");
+
     std::mt19937_64 random(35);
-    std::printf("\n== counting every map of one pair, one thread, median of %d, microseconds\n", 10 * runs);
-    std::printf("  %-34s %12s %9s %9s %15s  %s\n", "keys", "equal pairs", "votes", "sweep", "kernel on row 0", "chosen");
-    const struct {
+    std::printf("\n== counting every map of one pair and its result, one thread, median of %d, microseconds\n", 10 * runs);
+    std::printf("  %-30s %7s %8s %8s %8s", "keys", "equal", "votes", "sweep", "row 0");
+    for (const ButterflyPath path : AvailableButterflyPaths())
+        std::printf(" %9s", ButterflyPathName(path));
+    std::printf("  %-12s %-7s %s\n", "chosen", "before", "before / chosen");
+    struct Kind {
         const char* name;
-        unsigned alphabet1, alphabet2;
-    } kinds[] = {{"random bytes", 256, 256}, {"values below 64", 64, 64}, {"values below 16", 16, 16},
-                 {"values below 4", 4, 4}, {"all one value", 1, 1}};
-    for (const auto& kind : kinds) {
-        const TKeyTable key1 = RandomKey(random, kind.alphabet1), key2 = RandomKey(random, kind.alphabet2);
-        std::size_t pairs = 0;
-        for (const std::uint8_t a : key1)
-            pairs += static_cast<std::size_t>(std::count(key2.begin(), key2.end(), a));
-        double t[3];
-        for (int method = 0; method < 3; ++method) {
-            std::vector<double> times;
-            for (int r = 0; r < 10 * runs; ++r) {
-                const auto start = Clock::now();
-                if (method < 2) {
-                    MapCounts counts;
-                    CountMaps(key1, key2, method == 0 ? CountMethod::Votes : CountMethod::Sweep, counts);
-                    (void)ResultFromMapCounts(counts, false);
-                } else {
-                    (void)KernelRowZero(key1, key2);
-                }
-                times.push_back(Seconds(Clock::now() - start));
-            }
-            t[method] = Median(times) * 1e6;
+        TKeyTable key1, key2;
+    };
+    std::vector<Kind> kinds;
+    for (const auto& [name, alphabet] : {std::pair{"random bytes", 256u}, {"values below 64", 64u}, {"values below 16", 16u},
+                                         {"values below 4", 4u}, {"all one value", 1u}})
+        kinds.push_back({name, RandomKey(random, alphabet), RandomKey(random, alphabet)});
+    // Few values in common, where the votes win; a key against a
+    // re-indexing of itself (a count of 256); two values (tens of thousands
+    // of ties).
+    {
+        TKeyTable low = RandomKey(random, 128), high = RandomKey(random, 128);
+        for (auto& v : high)
+            v = static_cast<std::uint8_t>(v + 128);
+        for (std::size_t i = 0; i < 12; ++i)
+            high[i * 20] = low[i * 7];
+        kinds.push_back({"12 values shared once", low, high});
+        const TKeyTable key = RandomKey(random, 256);
+        TKeyTable reindexed;
+        for (std::size_t i = 0; i < KeyLength; ++i)
+            reindexed[i] = key[(77 + i * 201) & 0xFF];
+        kinds.push_back({"a key and its re-indexing", key, reindexed});
+        kinds.push_back({"values below 2", RandomKey(random, 2), RandomKey(random, 2)});
+    }
+    const auto medianMicroseconds = [&](auto count) {
+        std::vector<double> times;
+        for (int r = 0; r < 10 * runs; ++r) {
+            const auto start = Clock::now();
+            count();
+            times.push_back(Seconds(Clock::now() - start));
         }
-        std::printf("  %-34s %12zu %9.1f %9.1f %15.1f  %s\n", kind.name, pairs, t[0], t[1], t[2],
-                    CheaperCountMethod(key1, key2) == CountMethod::Votes ? "votes" : "sweep");
+        return Median(times) * 1e6;
+    };
+    std::vector<std::pair<ButterflyPath, double>> randomPairByPath;
+    for (const Kind& kind : kinds) {
+        const double votes = medianMicroseconds([&] { (void)CountAndResult(kind.key1, kind.key2, CountMethod::Votes); });
+        const double sweep = medianMicroseconds([&] { (void)CountAndResult(kind.key1, kind.key2, CountMethod::Sweep); });
+        const double kernel = medianMicroseconds([&] { (void)KernelRowZero(kind.key1, kind.key2); });
+        std::printf("  %-30s %7zu %8.1f %8.1f %8.1f", kind.name, EqualPairs(kind.key1, kind.key2), votes, sweep, kernel);
+        double butterflies = 0;
+        for (const ButterflyPath path : AvailableButterflyPaths()) {
+            butterflies = medianMicroseconds([&] {
+                MapCounts counts;
+                CountByButterflies(kind.key1, kind.key2, path, counts);
+                (void)ResultFromMapCounts(counts, false);
+            });
+            std::printf(" %9.2f", butterflies);
+            if (&kind == &kinds.front())
+                randomPairByPath.emplace_back(path, butterflies);
+        }
+        const CountMethod chosen = CheaperCountMethod(kind.key1, kind.key2), before = MethodBefore(kind.key1, kind.key2);
+        const double chosenTime = chosen == CountMethod::Votes ? votes : butterflies;
+        std::printf("  %-12s %-7s x%.1f\n", MethodName(chosen), MethodName(before),
+                    (before == CountMethod::Votes ? votes : sweep) / chosenTime);
+    }
+    // Where a random pair's time goes: the counts alone, by each path, and
+    // the result taken from them (ResultFromMapCounts, the same for every
+    // way of counting).
+    if (hz > 0) {
+        const Kind& pair = kinds.front();
+        MapCounts counts;
+        for (const auto& [path, microseconds] : randomPairByPath) {
+            // The fastest call too, which the machine's other work can only
+            // slow: a floor beside the median.
+            std::vector<double> alone;
+            for (int r = 0; r < 100 * runs; ++r) {
+                const auto start = Clock::now();
+                CountByButterflies(pair.key1, pair.key2, path, counts);
+                alone.push_back(Seconds(Clock::now() - start));
+            }
+            std::printf("  random bytes by %-8s %6.0f cycles a pair (%.2f us at %.2f GHz); the counts alone %6.0f cycles, "
+                        "fastest of %d %6.0f\n",
+                        ButterflyPathName(path), microseconds * 1e-6 * hz, microseconds, hz / 1e9, Median(alone) * hz,
+                        100 * runs, *std::min_element(alone.begin(), alone.end()) * hz);
+        }
+        const double result = medianMicroseconds([&] { (void)ResultFromMapCounts(counts, false); });
+        std::printf("  the result from the counts alone %6.0f cycles (%.2f us)\n", result * 1e-6 * hz, result);
     }
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("keycmp-bench-" + std::to_string(getpid()));
@@ -277,13 +393,49 @@ int main(int argc, char** argv)
             counting += Seconds(counted - start);
             formatting += Seconds(Clock::now() - counted);
         }
+    // The way chosen before, over the same pairs in a loop of its own, so
+    // that neither way finds the other's data in the caches.
+    start = Clock::now();
+    for (int i = 0; i < 100; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const TKeyTable &first = keys[static_cast<std::size_t>(i)], &second = keys[static_cast<std::size_t>(j)];
+            (void)CountAndResult(first, second, MethodBefore(first, second));
+        }
+    const double countingBefore = Seconds(Clock::now() - start);
     const double sampled = 100 * (2.0 * n - 101) / 2;
     const double scale = n * (n - 1) / 2.0 / sampled;
     std::printf("  reading the 1000 files   %8.3f s\n", reading);
     std::printf("  counting and the result  %8.3f s   (%.2f us a pair, %.0f pairs timed)\n", counting * scale,
                 counting / sampled * 1e6, sampled);
-    std::printf("  formatting TSV           %8.3f s   (%.2f us a pair, %zu bytes)\n", formatting * scale,
-                formatting / sampled * 1e6, bytes);
+    std::printf("  the same, as before      %8.3f s   (%.2f us a pair; before / now x%.1f)\n", countingBefore * scale,
+                countingBefore / sampled * 1e6, countingBefore / counting);
+    std::printf("  formatting TSV           %8.3f s   (%.2f us a pair, %zu bytes; %.0f %% of a pair's counting and formatting)\n",
+                formatting * scale, formatting / sampled * 1e6, bytes, 100 * formatting / (formatting + counting));
+
+    // The whole --all of 1,000 keys in-process on as many threads as keycmp
+    // takes (one for each CPU the process may use, up to 16), the way chosen
+    // now and before by turns.
+    const unsigned cpus = RowPipeline::DefaultWorkers();
+    const std::vector<ButterflyPath> paths = AvailableButterflyPaths();
+    std::vector<double> now, before;
+    std::vector<std::vector<double>> byPath(paths.size());
+    for (int r = 0; r < 3; ++r) {
+        now.push_back(AllPairsInProcess(keys, cpus, [](const TKeyTable& a, const TKeyTable& b) { return ComparePair(a, b, false); }));
+        before.push_back(AllPairsInProcess(
+            keys, cpus, [](const TKeyTable& a, const TKeyTable& b) { return CountAndResult(a, b, MethodBefore(a, b)); }));
+        for (std::size_t p = 0; p < paths.size(); ++p)
+            byPath[p].push_back(AllPairsInProcess(keys, cpus, [path = paths[p]](const TKeyTable& a, const TKeyTable& b) {
+                MapCounts counts;
+                CountByButterflies(a, b, path, counts);
+                return ResultFromMapCounts(counts, false);
+            }));
+    }
+    std::printf("\n== every pair of 1000 keys, in-process on %u threads, as keycmp runs it, median of 3\n", cpus);
+    std::printf("  counts and result, chosen now    %8.3f s   (%.2f us a pair)\n", Median(now), Median(now) / 499500 * 1e6);
+    std::printf("  counts and result, as before     %8.3f s   before / now x%.1f\n", Median(before), Median(before) / Median(now));
+    for (std::size_t p = 0; p < paths.size(); ++p)
+        std::printf("  butterflies by %-8s for all   %8.3f s   before / this x%.1f\n", ButterflyPathName(paths[p]),
+                    Median(byPath[p]), Median(before) / Median(byPath[p]));
 
     // Keys of 256 with entries not known, counted as two whole keys whose
     // unknown entries hold values the other key never knows, against the
@@ -291,7 +443,8 @@ int main(int argc, char** argv)
     std::printf("\n== keys of 256 with 16 entries not known beside whole ones, one thread, median of %d, microseconds\n", 10 * runs);
     std::printf("  %-34s %9s %9s %9s\n", "keys", "whole", "partial", "partial/whole");
     for (const auto& kind : kinds) {
-        const TKeyTable first = RandomKey(random, kind.alphabet1), second = RandomKey(random, kind.alphabet2);
+        const TKeyTable& first = kind.key1;
+        const TKeyTable& second = kind.key2;
         SymbolKey partial2 = SymbolKeyOf(second);
         for (std::size_t i = 240; i < KeyLength; ++i)
             partial2.known[i] = false;

@@ -1,6 +1,7 @@
 #include "MapCounts.h"
 
 #include "AffineMaps.h"
+#include "ButterflyCounts.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,20 +9,6 @@
 namespace {
 
 constexpr std::size_t StepCount = PermRowCount / KeyLength;
-
-// How many pairs of positions hold equal values, the votes' number.
-std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
-{
-    std::array<std::size_t, 256> histogram1{}, histogram2{};
-    for (std::size_t i = 0; i < KeyLength; ++i) {
-        ++histogram1[key1[i]];
-        ++histogram2[key2[i]];
-    }
-    std::size_t pairs = 0;
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs += histogram1[v] * histogram2[v];
-    return pairs;
-}
 
 // The known positions of each value in a key, in position order: those of
 // value v are positions[first[v]] up to, not including, positions[first[v + 1]],
@@ -174,20 +161,48 @@ void CountMapsByVotes(const SymbolKey& key1, const SymbolKey& key2, std::span<st
         CountVotesOfPairs<false>(key1, key2, counts);
 }
 
+std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
+{
+    std::array<std::size_t, 256> histogram1{}, histogram2{};
+    for (std::size_t i = 0; i < KeyLength; ++i) {
+        ++histogram1[key1[i]];
+        ++histogram2[key2[i]];
+    }
+    std::size_t pairs = 0;
+    for (std::size_t v = 0; v < 256; ++v)
+        pairs += histogram1[v] * histogram2[v];
+    return pairs;
+}
+
 CountMethod CheaperCountMethod(const TKeyTable& key1, const TKeyTable& key2)
 {
-    // keycmp_bench on x86-64 (one thread): the votes take about 10 us and
-    // 0.08 us for each pair of equal values, the sweep about 170 us whatever
-    // the keys, so they cost the same near 2000 pairs; two random keys have
-    // about 256.
-    constexpr std::size_t votesUpTo = 2048;
-    return EqualPairs(key1, key2) <= votesUpTo ? CountMethod::Votes : CountMethod::Sweep;
+    // keycmp_bench on one core of an AMD EPYC (Zen 5), counts and result:
+    // the votes take about 2.3 us and 0.06 us for each pair of equal values;
+    // the butterflies the same time whatever the keys, about 4 us with
+    // AVX-512, 5 us with AVX2 and 7 us on the portable path, so they cost
+    // the same near 35, 50 and 100 pairs. Two random keys have about 256;
+    // keys that share few values, fewer. The sweep, about 180 us, is never
+    // the cheaper any more.
+    std::size_t votesUpTo = 0;
+    switch (FastestButterflyPath()) {
+    case ButterflyPath::Avx512: votesUpTo = 32; break;
+    case ButterflyPath::Avx2: votesUpTo = 48; break;
+    case ButterflyPath::Portable: votesUpTo = 96; break;
+    }
+    return EqualPairs(key1, key2) <= votesUpTo ? CountMethod::Votes : CountMethod::Butterflies;
 }
 
 void CountMaps(const TKeyTable& key1, const TKeyTable& key2, CountMethod method, MapCounts& counts)
 {
-    if (method == CountMethod::Votes)
+    switch (method) {
+    case CountMethod::Votes:
         CountByVotes(key1, key2, counts);
-    else
+        break;
+    case CountMethod::Sweep:
         CountBySweep(key1, key2, counts);
+        break;
+    case CountMethod::Butterflies:
+        CountByButterflies(key1, key2, FastestButterflyPath(), counts);
+        break;
+    }
 }

@@ -5,6 +5,7 @@
 #include "SymbolKey.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -17,13 +18,20 @@
 // search over both tables can reach.
 using MapCounts = std::array<std::uint16_t, PermRowCount>;
 
-// Two ways to the same counts, whose costs differ with the keys:
+// Three ways to the same counts, whose costs differ with the keys:
 // - Votes: each pair of positions i, j with key1[i] = key2[j] adds one to
 //   the one start of each odd step that takes i to j: 128 additions a pair
 //   of equal values, about 32768 for keys whose values rarely repeat;
 // - Sweep: every step and position compared against all 256 starts at once,
-//   the same 8 M byte compares whatever the keys.
-enum class CountMethod : std::uint8_t { Votes, Sweep };
+//   the same 8 M byte compares whatever the keys;
+// - Butterflies: every step's counts from histograms over the step's bits,
+//   about 230 k byte additions whatever the keys, on the widest vectors the
+//   processor has (ButterflyCounts.h).
+enum class CountMethod : std::uint8_t { Votes, Sweep, Butterflies };
+
+// How many pairs of positions hold equal values: the votes' number, by
+// which the cheaper way is chosen.
+std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2);
 
 // The cheaper way for these keys, from how many pairs of positions hold
 // equal values.

@@ -25,12 +25,12 @@ MapCounts CountsFromTable(const TKeyTable& key1, const TKeyTable& key2)
 
 struct MapCountsTest : testing::TestWithParam<testkeys::Pair> {};
 
-// Both ways count every map exactly as the table's rows compare.
-TEST_P(MapCountsTest, BothMethodsGiveTheTableCounts)
+// Every way counts every map exactly as the table's rows compare.
+TEST_P(MapCountsTest, EveryMethodGivesTheTableCounts)
 {
     const auto& [name, key1, key2] = GetParam();
     const MapCounts expected = CountsFromTable(key1, key2);
-    for (const CountMethod method : {CountMethod::Votes, CountMethod::Sweep}) {
+    for (const CountMethod method : {CountMethod::Votes, CountMethod::Sweep, CountMethod::Butterflies}) {
         MapCounts counts;
         CountMaps(key1, key2, method, counts);
         for (std::size_t n = 0; n < PermRowCount; ++n)
@@ -41,14 +41,18 @@ TEST_P(MapCountsTest, BothMethodsGiveTheTableCounts)
 INSTANTIATE_TEST_SUITE_P(Pairs, MapCountsTest, testing::ValuesIn(testkeys::PairsThatMatter()),
                          [](const testing::TestParamInfo<testkeys::Pair>& pair) { return pair.param.name; });
 
-// The votes are cheaper where values rarely repeat, the sweep where they
-// repeat often.
-TEST(CheaperCountMethodTest, VotesForDistinctValuesSweepForRepeats)
+// The votes are cheaper where few pairs of positions hold equal values, the
+// butterflies wherever more do, two random keys' 256 among them.
+TEST(CheaperCountMethodTest, VotesForFewEqualPairsButterfliesOtherwise)
 {
-    EXPECT_EQ(CheaperCountMethod(testkeys::Affine(1, 0), testkeys::Affine(255, 255)), CountMethod::Votes);
-    EXPECT_EQ(CheaperCountMethod(testkeys::Random(1), testkeys::Random(2)), CountMethod::Votes);
-    EXPECT_EQ(CheaperCountMethod(testkeys::Filled(0), testkeys::Filled(0)), CountMethod::Sweep);
+    // One pair of equal values: the 9s.
+    TKeyTable one1 = testkeys::Filled(0), one2 = testkeys::Filled(1);
+    one1[5] = one2[17] = 9;
     EXPECT_EQ(CheaperCountMethod(testkeys::Filled(0), testkeys::Filled(1)), CountMethod::Votes);
+    EXPECT_EQ(CheaperCountMethod(one1, one2), CountMethod::Votes);
+    EXPECT_EQ(CheaperCountMethod(testkeys::Affine(1, 0), testkeys::Affine(255, 255)), CountMethod::Butterflies);
+    EXPECT_EQ(CheaperCountMethod(testkeys::Random(1), testkeys::Random(2)), CountMethod::Butterflies);
+    EXPECT_EQ(CheaperCountMethod(testkeys::Filled(0), testkeys::Filled(0)), CountMethod::Butterflies);
 }
 
 // The lines of the identity against its reversal: each later count doubles
