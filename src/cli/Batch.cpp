@@ -58,6 +58,8 @@ struct OutputFailed {
     std::error_code error;
 };
 
+constexpr char TsvNameRefused[] = "a name with a tab or a line break does not fit in a TSV field; --format json takes it.\n";
+
 // A key file read as keycmp reads one, or the line that says why not.
 struct LoadedKey {
     std::optional<SymbolKey> key;
@@ -83,9 +85,7 @@ private:
     LoadedKey read(const std::string& name) const
     {
         if (!NameFits(options_, name))
-            return {std::nullopt, "keycmp: " + ForTerminal(name)
-                                      + ": a name with a tab or a line break does not fit in a TSV field; --format "
-                                        "json takes it.\n"};
+            return {std::nullopt, "keycmp: " + ForTerminal(name) + ": " + TsvNameRefused};
         try {
             // The whole search is the window's, on keys the window reads.
             if (options_.exhaustive)
@@ -174,10 +174,17 @@ struct Piece {
     std::string error;
 };
 
+ProgressBar::Showing BarShowing(const Options& options)
+{
+    if (options.progressBar)
+        return *options.progressBar ? ProgressBar::Showing::Always : ProgressBar::Showing::Never;
+    return IsTerminal(StandardStream::Error) ? ProgressBar::Showing::AfterASecond : ProgressBar::Showing::Never;
+}
+
 class Writer {
 public:
     Writer(const Options& options, std::uint64_t total)
-        : bar_(total, options.progressBar.value_or(IsTerminal(StandardStream::Error))),
+        : bar_(total, BarShowing(options)),
           // Where results go to a terminal, it may be the bar's: the bar
           // leaves its line before they come.
           barSharesOutput_(IsTerminal(StandardStream::Output))
@@ -217,6 +224,7 @@ public:
         failed_ = true;
     }
 
+    void wipeBar() { bar_.wipe(); }
     bool failed() const { return failed_; }
 
 private:
@@ -244,8 +252,15 @@ void WriteReport(const Options& options, const SymbolKey& key1, const PairResult
         writer.output(bytes);
         return;
     }
+    // The save takes Qt's names, which hold only what the system's encoding
+    // can decode: a name of other bytes would write some other file.
+    const QString path = NameOfPath(PathOfArgument(name));
+    if (NativePath(path) != PathOfArgument(name)) {
+        writer.fail("keycmp: " + ForTerminal(name) + ": a report's name must be text in the system's encoding.\n");
+        return;
+    }
     try {
-        WriteFileReplacing(NameOfPath(PathOfArgument(name)), QByteArray::fromStdString(bytes));
+        WriteFileReplacing(path, QByteArray::fromStdString(bytes));
     } catch (const Exception& error) {
         writer.fail(ErrorLine(name, error));
     }
@@ -440,10 +455,8 @@ int RunBatch(const Options& options)
         const unsigned threads = options.exhaustive ? 1 : options.threads;
         SliceRun(options, names, loaded, threads, writer).run(pairs, slice);
     } catch (const OutputFailed& failed) {
-        // A reader that has gone wants no more, and no message: as cat and
-        // the other tools of a pipeline end.
-        if (failed.error != std::errc::broken_pipe)
-            writer.fail("keycmp: standard output: Stream write error: " + failed.error.message() + ".\n");
+        writer.wipeBar();
+        ReportOutputFailure(failed.error);
         return 1;
     }
     return writer.failed() ? 1 : 0;

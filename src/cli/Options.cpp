@@ -10,6 +10,10 @@ namespace {
 
 constexpr unsigned MaxThreads = 1024;
 
+constexpr char ReportHelp[] = "Write the result list as Key Compare's \"Save Result Key\" does (two keys only; - for standard output).";
+constexpr char BarHelp[] = "Show the pairs done and the time left on standard error (default: where standard error "
+                           "is a terminal, once a batch has run for a second).";
+
 // Every pair of options that cannot be honoured together, and the counts of
 // keys an option needs: the one home of these rules, each naming the
 // options it is about.
@@ -63,7 +67,7 @@ std::string UnexpectedError(const std::vector<std::string>& remaining, const std
             return "--progress is now --improvements (the window's p1=... lines); the bar is --progress-bar.";
         if (argument.size() > 1 && argument.front() == '-')
             return "unknown option '" + argument + "': a file whose name begins with - goes after --, or as ./"
-                 + argument + ".";
+                + argument + ".";
     }
     return fallback;
 }
@@ -100,6 +104,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
     app.footer("A KEY of - is standard input; -- ends the options, so that a KEY may begin with -. Exit status: 0\n"
                "when every pair was compared, 1 when a file could not be read or is not a key (the others are\n"
                "still compared) or the results could not be written, 2 for a wrong command line.");
+    // An option given twice takes its last value, as a later option
+    // overrides an alias's.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag("-h,--help", "Show this help and exit.");
     bool version = false;
     app.add_flag("-v,--version", version, "Show the version and exit.");
@@ -119,10 +126,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
                  "Also give the window's progress lines, p1=... p2=... c=...: each pair that beat every pair "
                  "before it.");
     std::string report;
-    CLI::Option* const reportOption = app.add_option("--report", report,
-                   "Write the result list as Key Compare's \"Save Result Key\" does (two keys only; - for "
-                   "standard output).")
-        ->type_name("FILE");
+    CLI::Option* const reportOption = app.add_option("--report", report, ReportHelp)->type_name("FILE");
     app.add_flag("--exhaustive", options.exhaustive,
                  "Run Key Compare's whole search, every row of both tables, instead of row 0 alone.");
     app.add_option("--threads", options.threads,
@@ -136,10 +140,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
         ->check(CLI::Range(std::size_t{2}, std::size_t{256}).description(""));
     app.add_flag("--inverse", options.inverse,
                  "Compare KEY1 with the inverse of each other key, which must be a permutation.");
-    bool progressBar = false;
-    CLI::Option* const progressBarOption = app.add_flag("--progress-bar,!--no-progress-bar", progressBar,
-                 "Show the pairs done and the time left on standard error, or not (default: only where standard "
-                 "error is a terminal).");
+    // Each as it comes, so that the last of the two given wins.
+    app.add_flag_function(
+           "--progress-bar", [&options](std::int64_t) { options.progressBar = true; }, BarHelp)
+        ->trigger_on_parse();
+    app.add_flag_function(
+           "--no-progress-bar", [&options](std::int64_t) { options.progressBar = false; }, "Leave the bar out.")
+        ->trigger_on_parse();
     std::string keysFrom;
     CLI::Option* const keysFromOption = app.add_option("--files-from", keysFrom, "Also compare the keys named in LIST, one a line (- for standard input).")
                                             ->type_name("LIST");
@@ -194,8 +201,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
     }
     if (reportOption->count() != 0)
         options.report = report;
-    if (progressBarOption->count() != 0)
-        options.progressBar = progressBar;
     if (keysFromOption->count() != 0)
         options.keysFrom = keysFrom;
     if (againstFromOption->count() != 0)

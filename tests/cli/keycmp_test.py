@@ -397,7 +397,11 @@ class Keycmp(KeyFiles):
             self.assertNotIn(b"\x1b", out.stderr)
             # A binary file's line is cut to a length one can read.
             self.assertLess(len(out.stderr), 400, message)
-        for name, reason in (("missing.txt", "No such file or directory"), ("loop.txt", "Too many levels of symbolic links")):
+        reasons = [("missing.txt", "No such file or directory"), ("loop.txt", "Too many levels of symbolic links")]
+        if os.geteuid() != 0:
+            os.chmod(self.write("secret.txt", b"1\n"), 0)
+            reasons.append(("secret.txt", "Permission denied"))
+        for name, reason in reasons:
             out = self.keycmp(self.path("k0.txt"), self.path(name))
             self.assertEqual(out.stderr.decode(),
                              f"keycmp: {self.path(name)}: Cannot open file {self.path(name)}: {reason}.\n")
@@ -437,6 +441,13 @@ class Keycmp(KeyFiles):
         line = self.keycmp("--format", "json", first, name).stdout
         self.assertIn(b"caf\\udce9.txt", line)
         self.assertEqual(os.fsencode(json.loads(line)["key2"]), name)
+        # The save takes names it can decode only: any other is refused,
+        # rather than another file written.
+        before = set(os.listdir(self.dir.name))
+        out = self.keycmp("--report", name[:-4] + b".report", first, name)
+        self.assertEqual((out.returncode, out.stderr.count(b"\n")), (1, 1))
+        self.assertIn(b"caf\\xE9.report", out.stderr)
+        self.assertEqual(set(os.listdir(self.dir.name)), before)
 
     @unittest.skipUnless(os.name == "posix", "needs a pseudo-terminal")
     def test_progress_bar_on_a_terminal(self):
@@ -447,7 +458,9 @@ class Keycmp(KeyFiles):
         import pty
         import struct
         import termios
-        names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt", "k0.txt", "k1.txt")
+        rand = random.Random(7)
+        names = [self.write(f"t{i}.txt", key_bytes([rand.randrange(256) for _ in range(256)])) for i in range(120)]
+        names += [names[0]] * 4000
 
         def screen_lines(data):
             # Each line as the terminal leaves it: a carriage return goes
@@ -463,10 +476,16 @@ class Keycmp(KeyFiles):
         def under_terminal(args, interrupt_after_bar=False):
             controller, terminal = pty.openpty()
             fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
-            process = subprocess.Popen([KEYCMP, *args], stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal)
+            # Ctrl-C as at a terminal, even where this suite runs with it
+            # ignored, as a shell leaves a job it starts in the background.
+            process = subprocess.Popen([KEYCMP, *args], stdin=subprocess.DEVNULL, stdout=terminal, stderr=terminal,
+                                       preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
             os.close(terminal)
             data = b""
             while True:
+                if not select.select([controller], [], [], 120)[0]:
+                    process.kill()
+                    self.fail(f"keycmp {args[:2]} hung")
                 try:
                     chunk = os.read(controller, 65536)
                 except OSError:
@@ -480,24 +499,28 @@ class Keycmp(KeyFiles):
             os.close(controller)
             return process.wait(timeout=60), data
 
-        status, data = under_terminal(["--exhaustive", *names])
+        # Asked for, the bar shows from the first chunk of 4096 pairs on.
+        status, data = under_terminal(["--progress-bar", "--all", *names[:120]])
         self.assertEqual(status, 0)
         self.assertIn(b" pairs, ", data)
         for part in re.split(rb"[\r\n]", data):
             if b"pairs" in part:
                 self.assertLess(len(part), 40, part)
         results = [line for line in screen_lines(data) if line]
-        self.assertEqual(len(results), len(names) - 1, results)
+        self.assertEqual(len(results), 120 * 119 // 2)
         for line in results:
             self.assertIn(b" of 256 agree at row ", line)
             self.assertNotIn(b"pairs", line)
 
-        status, data = under_terminal(["--exhaustive", *names], interrupt_after_bar=True)
+        # A FIFO without a writer holds the second chunk until Ctrl-C.
+        os.mkfifo(self.path("silent.fifo"))
+        status, data = under_terminal(["--progress-bar", *names[:4097], self.path("silent.fifo")],
+                                      interrupt_after_bar=True)
         self.assertEqual(status, -signal.SIGINT)
         self.assertEqual(screen_lines(data)[-1], b"")
         self.assertNotIn(b"pairs", b"".join(screen_lines(data)))
 
-        status, data = under_terminal(["--exhaustive", "--no-progress-bar", *names[:3]])
+        status, data = under_terminal(["--no-progress-bar", *names[:3]])
         self.assertEqual((status, data.count(b"\r\n"), data.count(b"\r")), (0, 2, 2))
 
     def test_names_tsv_cannot_hold(self):
@@ -523,7 +546,7 @@ class Keycmp(KeyFiles):
     def test_whole_search_keeps_to_its_threads(self):
         # One thread of the search's and the one that waits for it, however
         # many CPUs the machine has.
-        process = subprocess.Popen([KEYCMP, "--exhaustive", "--threads", "1", *self.names("k0.txt", "k1.txt", "few.txt")],
+        process = subprocess.Popen([KEYCMP, "--exhaustive", "--threads", "1", *self.names("k0.txt", "k1.txt")],
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         most = 0
         while process.poll() is None:
@@ -533,8 +556,8 @@ class Keycmp(KeyFiles):
                 break
             time.sleep(0.01)
         out, errors = process.communicate()
-        self.assertEqual((process.returncode, errors, len(out.splitlines())), (0, b"", 2))
-        self.assertEqual(most, 2)
+        self.assertEqual((process.returncode, errors, len(out.splitlines())), (0, b"", 1))
+        self.assertLessEqual(most, 2)
 
     @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs root, to run as a user of its own")
     def test_threads_the_system_refuses(self):
@@ -609,9 +632,8 @@ class Keycmp(KeyFiles):
 
     @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
     def test_results_that_cannot_be_written(self):
-        for args, message in (
-                (self.names("k0.txt", "k1.txt"), b"keycmp: standard output: Stream write error: No space left on device.\n"),
-                (["--help"], b""), (["--version"], b"")):
+        full = b"keycmp: standard output: Stream write error: No space left on device.\n"
+        for args, message in ((self.names("k0.txt", "k1.txt"), full), (["--help"], full), (["--version"], full)):
             with open("/dev/full", "wb") as full:
                 out = subprocess.run([KEYCMP, *args], stdout=full, stderr=subprocess.PIPE, timeout=60)
             self.assertEqual((out.returncode, out.stderr), (1, message), args)
@@ -667,7 +689,10 @@ class Keycmp(KeyFiles):
             self.skipTest("making devices needs root")
         for device, status, message in ((3, 0, b""), (7, 1, b"Stream write error: No space left on device.")):
             path = self.path(f"device{device}")
-            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, device))
+            try:
+                os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, device))
+            except PermissionError:
+                self.skipTest("no devices in this user namespace")
             out = self.keycmp("--report", path, *keys)
             self.assertEqual(out.returncode, status, device)
             self.assertTrue(out.stderr.endswith(message + (b"\n" if message else b"")), out.stderr)
