@@ -26,7 +26,7 @@
 #include "RowScan.h"
 #include "TableSearch.h"
 #include "Timing.h"
-
+#include "UsableCpus.h"
 
 #include <algorithm>
 #include <atomic>
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
     const int keyCount = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 10000;
     const std::string keycmp = KEYCMP_PROGRAM;
     std::printf("keycmp_bench: %ld processors online, load average %.1f at the start; keycmp threads %u; kernel path %s\n",
-                sysconf(_SC_NPROCESSORS_ONLN), LoadAverage(), RowPipeline::DefaultWorkers(),
+                sysconf(_SC_NPROCESSORS_ONLN), LoadAverage(), UsableCpuCount(),
                 KernelPathName(FastestKernelPath()).c_str());
 
     const double hz = CoreClockHz(100);

@@ -2,21 +2,19 @@
 # machine's cross compiler (g++-aarch64-linux-gnu, at native speed). The
 # libraries it links and their headers are those of an arm64 Debian 12 root
 # with the program's development packages: $KEYCOMPARE_ARM64_ROOT, or the one
-# scripts/arm64-root.sh makes in the roots' cache ($KEYCOMPARE_ROOTS or the
-# default). The compiler's own C and C++ run-times are Debian's cross
+# scripts/arm64-root.sh makes in the roots' cache (see CachePaths.cmake). The
+# compiler's own C and C++ run-times are Debian's cross
 # packages of the same glibc and GCC versions as the root's.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
+include(${CMAKE_CURRENT_LIST_DIR}/CachePaths.cmake)
 if(DEFINED ENV{KEYCOMPARE_ARM64_ROOT})
     set(KEYCOMPARE_ARM64_ROOT "$ENV{KEYCOMPARE_ARM64_ROOT}")
-elseif(NOT KEYCOMPARE_ARM64_ROOT AND DEFINED ENV{KEYCOMPARE_ROOTS})
-    # The cache that script was told to make its roots in.
-    set(KEYCOMPARE_ARM64_ROOT "$ENV{KEYCOMPARE_ROOTS}/bookworm-arm64-sysroot")
 elseif(NOT KEYCOMPARE_ARM64_ROOT)
-    set(KEYCOMPARE_ARM64_ROOT /var/cache/keycompare/roots/bookworm-arm64-sysroot)
+    set(KEYCOMPARE_ARM64_ROOT ${KEYCOMPARE_ROOTS}/${KEYCOMPARE_ARM64_SYSROOT_NAME})
 endif()
 if(NOT IS_DIRECTORY ${KEYCOMPARE_ARM64_ROOT}/usr/lib/aarch64-linux-gnu)
     message(FATAL_ERROR "no arm64 Debian root at ${KEYCOMPARE_ARM64_ROOT}: scripts/arm64-root.sh makes it")

@@ -2,7 +2,7 @@
 # threads). The Qt, Highway and GoogleTest it links are the folders qt, hwy
 # and gtest of the one that scripts/windows-toolchain.sh builds from Debian's
 # source packages: $KEYCOMPARE_WINDOWS_PREFIX, or the one that script last
-# made current in its cache ($KEYCOMPARE_WINDOWS_CACHE or the default).
+# made current in its cache (see CachePaths.cmake).
 # Compile flags of those libraries are set in that script, whose cache is
 # keyed by them.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -13,13 +13,11 @@ set(CMAKE_C_COMPILER ${KEYCOMPARE_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KEYCOMPARE_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${KEYCOMPARE_MINGW}-windres)
 
+include(${CMAKE_CURRENT_LIST_DIR}/CachePaths.cmake)
 if(DEFINED ENV{KEYCOMPARE_WINDOWS_PREFIX})
     set(KEYCOMPARE_WINDOWS_PREFIX "$ENV{KEYCOMPARE_WINDOWS_PREFIX}")
-elseif(NOT KEYCOMPARE_WINDOWS_PREFIX AND DEFINED ENV{KEYCOMPARE_WINDOWS_CACHE})
-    # The cache that script was told to build in.
-    set(KEYCOMPARE_WINDOWS_PREFIX "$ENV{KEYCOMPARE_WINDOWS_CACHE}/current")
 elseif(NOT KEYCOMPARE_WINDOWS_PREFIX)
-    set(KEYCOMPARE_WINDOWS_PREFIX /var/cache/keycompare/windows/current)
+    set(KEYCOMPARE_WINDOWS_PREFIX ${KEYCOMPARE_WINDOWS_CURRENT})
 endif()
 # try_compile projects see the same prefix.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KEYCOMPARE_WINDOWS_PREFIX)

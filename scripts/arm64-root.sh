@@ -7,5 +7,7 @@
 # emulation: it takes under a minute. Prints its path.
 # Usage: arm64-root.sh
 set -eu
-exec "$(dirname "$0")/roots/debian-root.sh" --unpacked bookworm arm64 bookworm-arm64-sysroot \
+here=$(dirname "$0")
+. "$here/lib/cache-paths.sh"
+exec "$here/roots/debian-root.sh" --unpacked bookworm arm64 "$KEYCOMPARE_ARM64_SYSROOT_NAME" \
     qt6-base-dev qt6-base-private-dev libhwy-dev libgtest-dev libwayland-dev libgl-dev libcli11-dev nlohmann-json3-dev

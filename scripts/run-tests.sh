@@ -11,7 +11,9 @@
 # Every stage it means to run is counted: one that did not report (its
 # chain died, or the run was stopped) counts as failed, by name. Ctrl-C,
 # kill or a closed terminal stops every chain and stage, and waits for their
-# cleanups.
+# cleanups, for KEYCOMPARE_STOP_SECONDS (30 by default) at most: then, or at
+# a second Ctrl-C, kill or closed terminal, it kills what is left of the
+# stages, and removes the root copies they made (see below).
 # For a check of this script itself, KEYCOMPARE_STAGE_STUB=PROGRAM runs
 # "PROGRAM NAME" in place of each stage, with the logs in $KEYCOMPARE_LOGS,
 # and skips the check of the tools and sudo.
@@ -22,8 +24,16 @@ here=$(pwd)/scripts
 . "$here/lib/signals.sh"
 logs=${KEYCOMPARE_LOGS:-build/logs}
 stub=${KEYCOMPARE_STAGE_STUB:-}
+bound=${KEYCOMPARE_STOP_SECONDS:-30}
 mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs/results"
+logs=$(cd "$logs" && pwd)
+rm -f "$logs"/*.log "$logs"/*.group "$logs/results"
+# The root copies the stages make (debian-root.sh --copy): each stage
+# removes its own, and those of a stage that was killed, or whose removal
+# failed, are removed at the end.
+KEYCOMPARE_ROOT_COPIES="$logs/root-copies"
+: >"$KEYCOMPARE_ROOT_COPIES"
+export KEYCOMPARE_ROOT_COPIES
 # Every stage's CTest runs as many tests at once as the machine has cores,
 # each test counted by the cores it takes (cmake/TestCores.cmake). nproc
 # counts the cores this run may use, as Ninja does, but would also obey
@@ -31,13 +41,21 @@ rm -f "$logs"/*.log "$logs/results"
 CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)}
 export CTEST_PARALLEL_LEVEL
 : >"$logs/results"
+keep_sudo=""
 if [ -z "$stub" ]; then
     # A tool the groups do not install would fail a stage an hour from now,
     # and only on a machine that lacks it: stop here instead, naming its
     # package.
     scripts/check-deps.sh
-    # If sudo asks for a password, it does so here, once, not in a stage's log.
-    [ "$(id -u)" -eq 0 ] || ! command -v sudo >/dev/null || sudo -v || true
+    # If sudo asks for a password, it does so here, once, not in a stage's
+    # log: a stage runs in the terminal's background (see stage), where sudo
+    # could not ask. Unused for some minutes, sudo would forget it: it is
+    # kept fresh while this script runs, and a minute after, at most, if it
+    # is killed.
+    if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null && sudo -v; then
+        "$here/lib/in-own-group.sh" sh -c 'while kill -0 "$1" 2>/dev/null && sudo -n -v 2>/dev/null; do sleep 60; done' sh "$$" &
+        keep_sudo=$!
+    fi
 fi
 
 stage() {
@@ -47,13 +65,17 @@ stage() {
     started=$(date +%s)
     echo "=== stage started: $name, its log $logs/$name.log"
     # Beside the chain's shell, which would otherwise hold a stop until the
-    # stage ended (see chain_stop).
-    "$@" >"$logs/$name.log" 2>&1 </dev/null &
+    # stage ended, and in a process group of its own, whose id is kept in
+    # its chain's file for a stop (see chain_stop and kill_stages).
+    "$here/lib/in-own-group.sh" "$@" >"$logs/$name.log" 2>&1 </dev/null &
+    echo "$!" >"$logs/$chain.group"
     if wait_child "$!"; then
         result=passed
     else
         result=failed
     fi
+    ended=$!
+    rm -f "$logs/$chain.group"
     # One stage's log at a time, whole.
     flock "$logs/print.lock" sh -c 'echo "=== stage: $1"; cat "$2"; echo "=== stage $3: $1, $4 s"' \
         sh "$name" "$logs/$name.log" "$result" "$(($(date +%s) - started))"
@@ -109,32 +131,91 @@ for chain in $chains; do
     planned="$planned $chain_stages"
 done
 
-# Each chain runs beside the others. A signal to this script goes, as TERM,
-# to every process of every chain; through setsid, so that sudo passes it on
-# to what runs as root. A chain told to stop stops its stage too, even one it
-# started after that (the stage's process is $!), waits for the stage's
-# cleanup, and runs no other.
+# A signal to this script goes, as TERM, to every chain. A chain told to
+# stop stops its stage's process group as one, even a stage it started
+# after that (the stage's process is $!, and ended is the last one that
+# ended): first the stage and all it has started, then, once the stage has
+# ended, after its cleanup, what it started meanwhile; it waits until no
+# process of the group is left, and runs no other stage. The stage's
+# process group is not this script's, so that sudo passes the TERM on to
+# what runs as root.
+# The owners' user ids of the processes of a process group that are left.
+group_owners() {
+    ps -e -o pgid= -o stat= -o uid= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { print $3 }'
+}
 chain_stop() {
     trap '' TERM HUP
-    [ -z "${!:-}" ] || setsid -w "$here/lib/stop-tree.sh" "$!"
-    wait
+    if [ -n "${!:-}" ] && [ "$!" != "${ended:-}" ]; then
+        echo "$!" >"$logs/$chain.group"
+        # A TERM before the stage's setpgrp could reach this shell's copy of
+        # itself, before it runs the stage, which would never see it: it is
+        # sent once the group is there.
+        until kill -TERM "-$!" 2>/dev/null || ! running "$!"; do
+            sleep 0.05
+        done
+        wait_child "$!" || true
+        kill -TERM "-$!" 2>/dev/null || true
+        while [ -n "$(group_owners "$!")" ]; do
+            sleep 0.2
+        done
+    fi
     exit 143
+}
+# Kills what is left of every stage that runs, and the chains. What runs
+# as root in a stage, through sudo, takes root to kill.
+kill_stages() {
+    for file in "$logs"/*.group; do
+        [ -f "$file" ] || continue
+        group=$(cat "$file")
+        kill -KILL "-$group" 2>/dev/null || true
+        ! group_owners "$group" | grep -qvx "$(id -u)" ||
+            "$here/lib/as-root.sh" kill -s KILL -- "-$group" || true
+    done
+    # shellcheck disable=SC2086
+    kill -KILL $pids 2>/dev/null || true
+}
+chains_left() {
+    for pid in $pids; do
+        ! kill -0 "$pid" 2>/dev/null || return 0
+    done
+    return 1
 }
 pids=""
 stopped=""
+deadline=""
 stop() {
-    trap '' INT TERM HUP
+    if [ -n "$stopped" ]; then
+        kill_stages
+        return
+    fi
     stopped=$1
     # The stop first: a closed terminal may fail the message.
     # shellcheck disable=SC2086
-    setsid -w "$here/lib/stop-tree.sh" $pids
-    echo "=== stopping on $1: every chain and stage, and their cleanups" || true
+    kill -TERM $pids 2>/dev/null || true
+    # The bound: a stage that ignores TERM, or a cleanup that hangs, is
+    # killed when it has passed. It ignores the stop's signals, and ends
+    # when the chains have.
+    (
+        trap '' HUP TERM
+        end=$(($(date +%s) + bound))
+        while chains_left; do
+            if [ "$(date +%s)" -ge "$end" ]; then
+                kill_stages
+                break
+            fi
+            sleep 0.2
+        done
+    ) &
+    deadline=$!
+    echo "=== stopping on $1: every chain and stage, and their cleanups, for $bound s at most" || true
 }
 trap 'stop INT' INT
 trap 'stop TERM' TERM
 trap 'stop HUP' HUP
 for chain in $chains; do
     (
+        # $! is another chain's until this one starts a stage.
+        ended=${!:-}
         trap chain_stop TERM HUP
         "$chain"
     ) &
@@ -146,6 +227,16 @@ for pid in $pids; do
     wait_child "$pid" || broken="$broken $1"
     shift
 done
+[ -z "$deadline" ] || wait_child "$deadline" || true
+rm -f "$logs"/*.group
+# The root copies of stages that were killed, or whose removal failed; root
+# is taken only for one that is there. The mounts in them lived in mount
+# namespaces of their processes, and ended with them.
+while read -r copy; do
+    [ ! -e "$copy" ] && [ ! -e "$copy.stamp" ] ||
+        "$here/lib/as-root.sh" "$here/roots/remove-root.sh" "$copy" || true
+done <"$KEYCOMPARE_ROOT_COPIES"
+[ -z "$keep_sudo" ] || kill -TERM "-$keep_sudo" 2>/dev/null || true
 
 passed=0
 failed=0

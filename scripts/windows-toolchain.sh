@@ -18,7 +18,9 @@ check=no
 [ "${1:-}" = --check ] && check=yes
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain="$here/../cmake/mingw-w64-x86_64.cmake"
-cache=${KEYCOMPARE_WINDOWS_CACHE:-/var/cache/keycompare/windows}
+. "$here/lib/cache-paths.sh"
+cache=$KEYCOMPARE_WINDOWS_CACHE
+current=$KEYCOMPARE_WINDOWS_CURRENT
 jobs=$(nproc)
 
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null) || { [ "$check" = no ] && echo "no MinGW-w64 compiler" >&2; exit 1; }
@@ -75,7 +77,7 @@ component() {
     name=$1 package=$2 version=$3 build=$4 options=$5
     prefix=$(keyed "$name" "$version" "$options")
     if [ "$check" = yes ]; then
-        [ -f "$prefix/.complete" ] && [ "$(readlink "$cache/current/$name")" = "$prefix" ] || exit 1
+        [ -f "$prefix/.complete" ] && [ "$(readlink "$current/$name")" = "$prefix" ] || exit 1
         return 0
     fi
     if [ -f "$prefix/.complete" ]; then
@@ -134,7 +136,7 @@ build_cmake_project() (
 
 if [ "$check" = no ]; then
     if "$0" --check; then
-        echo "windows toolchain: Qt, Highway and GoogleTest built and current in $cache/current"
+        echo "windows toolchain: Qt, Highway and GoogleTest built and current in $current"
         exit 0
     fi
     [ "$(id -u)" -eq 0 ] || exec "$here/lib/as-root.sh" "$0"
@@ -145,6 +147,6 @@ component qt qt6-base "$(source_version qt6-base-dev)" build_qt "$qt_options"
 component hwy highway "$(source_version libhwy-dev)" build_cmake_project "$hwy_options"
 component gtest googletest "$(source_version libgtest-dev)" build_cmake_project "$gtest_options"
 [ "$check" = yes ] && exit 0
-rm -rf "$cache/current"
-mv "$cache/next" "$cache/current"
+rm -rf "$current"
+mv "$cache/next" "$current"
 rmdir "$cache/work" 2>/dev/null || true

@@ -22,7 +22,7 @@ status=0
 message=$(printf '7 \n' | "$@" - - 2>&1 >/dev/null) || status=$?
 [ "$status" -eq 1 ] || fail "a bad key ended with status $status, not 1"
 case $message in
-    *"keycmp: -: '7 ' is not a valid integer value."*) ;;
+    *"keycmp: -: line 1: '7 ' is not a valid integer value."*) ;;
     *) fail "a bad key gave '$message'" ;;
 esac
 

@@ -8,6 +8,8 @@
 #     not cut a cleanup short and leave half of what it removes.
 #   wait_child PID: waits for that child to end, through any trap that cuts
 #     the wait short, and returns its status.
+#   running PID: whether that process runs: one that has ended, though no
+#     parent has reaped it yet, does not.
 # Usage: . "$here/signals.sh"
 on_exit() {
     # The command is meant to be expanded when the trap fires.
@@ -16,6 +18,12 @@ on_exit() {
     trap 'exit 129' HUP
     trap 'exit 130' INT
     trap 'exit 143' TERM
+}
+
+running() {
+    case $(ps -o stat= -p "$1") in
+        "" | Z*) return 1 ;;
+    esac
 }
 
 wait_child() {

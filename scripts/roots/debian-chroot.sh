@@ -11,9 +11,9 @@
 #   --tmpfs             an empty /tmp on a memory file system.
 # The mounts are made in that order, and live in a mount namespace of their
 # own: they end with the command however it ends, and are never seen
-# outside it. A mount point that leads out of the root through a symbolic
-# link is refused; name resolution is written as a file of the root's own,
-# never through a link it holds.
+# outside it. A mount point whose path in the root goes through a symbolic
+# link is refused, before anything is made on that path; name resolution is
+# written as a file of the root's own, never through a link it holds.
 # Usage: debian-chroot.sh [OPTION]... ROOT COMMAND [ARGUMENT...]
 #        (as root: through as-root.sh)
 set -eu
@@ -41,21 +41,40 @@ case " $mounts " in *" x11 "*) [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/
 exec unshare --mount --propagation private sh -euc '
     root=$1 mounts=$2
     shift 2
-    # The path IN of the root, made as a folder, and refused if it leads out.
+    # The path IN of the root, made as a folder one part at a time, each
+    # part checked before anything is made in it: a path with a "..", which
+    # leads out, or through a symbolic link, which may, is refused.
     inside() {
-        mkdir -p "$root$1"
-        [ "$(realpath "$root$1")" = "$root${1%/}" ] ||
-            { echo "debian-chroot.sh: $1 in $root leads out of it, to $(realpath "$root$1")" >&2; exit 1; }
-        echo "$root$1"
+        case /$1/ in
+            */../*) echo "debian-chroot.sh: $1 in $root leads out of it" >&2 && exit 1 ;;
+        esac
+        path=$root rest=${1#/}
+        while [ -n "$rest" ]; do
+            part=${rest%%/*}
+            rest=${rest#"$part"} && rest=${rest#/}
+            path="$path/$part"
+            [ ! -L "$path" ] || { echo "debian-chroot.sh: $1 in $root goes through the symbolic link $path" >&2 && exit 1; }
+            [ -d "$path" ] || mkdir "$path"
+        done
+        echo "$path"
     }
-    mount -t proc proc "$(inside /proc)"
+    # Each mount point is made, or refused, before its mount runs.
+    at=$(inside /proc)
+    mount -t proc proc "$at"
     for mount in $mounts; do
         case $mount in
-            x11) mount --bind /tmp/.X11-unix "$(inside /tmp/.X11-unix)" ;;
-            bind:*) from=${mount#bind:} && mount --bind "${from%%:*}" "$(inside "${from#*:}")" ;;
-            ro-bind:*) from=${mount#ro-bind:} && mount -o bind,ro "${from%%:*}" "$(inside "${from#*:}")" ;;
-            dev) mount --rbind /dev "$(inside /dev)" ;;
-            tmpfs) mount -t tmpfs tmpfs "$(inside /tmp)" ;;
+            x11) at=$(inside /tmp/.X11-unix)
+                mount --bind /tmp/.X11-unix "$at" ;;
+            bind:*) from=${mount#bind:}
+                at=$(inside "${from#*:}")
+                mount --bind "${from%%:*}" "$at" ;;
+            ro-bind:*) from=${mount#ro-bind:}
+                at=$(inside "${from#*:}")
+                mount -o bind,ro "${from%%:*}" "$at" ;;
+            dev) at=$(inside /dev)
+                mount --rbind /dev "$at" ;;
+            tmpfs) at=$(inside /tmp)
+                mount -t tmpfs tmpfs "$at" ;;
         esac
     done
     exec chroot "$root" "$@"

@@ -2,7 +2,7 @@
 # Makes, or reuses, a minimal Debian root of a given release and
 # architecture with the named packages installed, from the machine's own
 # mirror, and prints its path. Roots are kept in a cache folder that outlives
-# the build tree ($KEYCOMPARE_ROOTS, /var/cache/keycompare/roots by default),
+# the build tree ($KEYCOMPARE_ROOTS; see lib/cache-paths.sh),
 # so later stages and later runs start from them; a root is made anew when
 # its package list changes. With --copy DEST, the root is copied to DEST, a
 # folder that does not exist yet, for a caller that needs a clean root of its
@@ -26,6 +26,11 @@
 # the copying take the cache's lock, so that
 # two runs never make a root at once, nor copy one while it is made again.
 # They need root, which a user's run gets through as-root.sh.
+# Every root made here, and every copy, has its mark beside it, ROOT.stamp,
+# before anything of it is made: empty while a root is made, what it holds
+# once it is; remove-root.sh removes nothing without it. A copy's path is
+# also added to the file $KEYCOMPARE_ROOT_COPIES, where run-tests.sh sets
+# one, for it to remove the copies of a stage that was killed.
 # Usage: debian-root.sh [--from BASE] [--recommends | --unpacked] [--copy DEST] SUITE ARCH NAME [PACKAGE...]
 set -eu
 arguments="$*"
@@ -47,7 +52,8 @@ arch=$2
 name=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
-cache=${KEYCOMPARE_ROOTS:-/var/cache/keycompare/roots}
+. "$here/../lib/cache-paths.sh"
+cache=$KEYCOMPARE_ROOTS
 root="$cache/$name"
 log="$cache/$name.log"
 
@@ -76,8 +82,8 @@ if ! made "$@"; then
     if [ "$arch" != "$(dpkg --print-architecture)" ] && [ "$unpacked" = false ]; then
         "$here/enable-binfmt.sh" "$arch"
     fi
-    rm -f "$root.stamp"
     "$here/remove-root.sh" "$root"
+    : >"$root.stamp"
     if [ -n "$base" ]; then
         cp -a "$cache/$base" "$root"
         : >"$log"
@@ -107,6 +113,8 @@ fi
 if [ -n "$copy" ]; then
     # cp would copy into a folder that is there already.
     [ ! -e "$copy" ] || { echo "debian-root.sh: $copy is there already" >&2; exit 1; }
+    echo "a copy of $root: $(cat "$root.stamp")" >"$copy.stamp"
+    [ -z "${KEYCOMPARE_ROOT_COPIES:-}" ] || echo "$copy" >>"$KEYCOMPARE_ROOT_COPIES"
     cp -a "$root" "$copy"
     echo "$copy"
 else

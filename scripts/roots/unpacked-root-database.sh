@@ -11,14 +11,15 @@ set -eu
 root=$1
 database="$root/var/lib/dpkg"
 mkdir -p "$database/info"
+. "$(dirname "$0")/../lib/signals.sh"
 control=$(mktemp -d)
-trap 'rm -rf "$control"' EXIT
+on_exit 'rm -rf --one-file-system "$control"'
 : >"$database/status"
 # The files' lists are named with the architecture where a package has one
 # (format 1, that of multiarch).
 echo 1 >"$database/info/format"
 for deb in "$root"/var/cache/apt/archives/*.deb; do
-    rm -rf "${control:?}"/*
+    rm -rf --one-file-system "${control:?}"/*
     dpkg-deb --control "$deb" "$control"
     field() { sed -n "s/^$1: //p" "$control/control"; }
     # A package that may be installed for several architectures at once

@@ -5,8 +5,9 @@
 # own choice of kernel path is printed and checked, and the kernel's tests
 # check every path that processor runs, the chosen one among them, against
 # the Reference. The row pipeline's tests (its blocks, its workers, thread
-# limits) do not depend on the processor's instructions, and a full walk
-# under emulated SVE costs minutes: they run on the first processor alone.
+# limits) and those of the CPUs it may use do not depend on the processor's
+# instructions, and a full walk under emulated SVE costs minutes: they run
+# on the first processor alone.
 #   cortex-a76: NEON and nothing wider, as a Raspberry Pi 5 has;
 #   a64fx: SVE without SVE2, with 512-bit vectors, and with 256-bit ones,
 #     for which Highway has a target of its own;
@@ -57,7 +58,7 @@ while read -r cpu expected; do
     n=$((n + 1))
     check_cpu "$cpu" "$expected" "$runs/$n.tests" "$filter" >"$runs/$n" 2>&1 &
     echo $! >"$runs/$n.pid"
-    filter='-RowPipeline*:*/RowPipeline*'
+    filter='-RowPipeline*:*/RowPipeline*:UsableCpusTest.*:*/CpusOfQuotaTest.*'
 done <<'CPUS'
 cortex-a76 HighwayNEON
 a64fx HighwaySVE

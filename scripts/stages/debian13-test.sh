@@ -31,6 +31,6 @@ exec "$here/../lib/as-root.sh" "$here/../roots/debian-chroot.sh" --ro-bind-at "$
         scripts/install-deps.sh build tests && apt-get clean
         cache=build/release/CMakeCache.txt
         if [ -f $cache ] && ! grep -qx CMAKE_GENERATOR:INTERNAL=Ninja $cache; then
-            rm -rf build/release
+            rm -rf --one-file-system build/release
         fi
         cmake --workflow --preset test'

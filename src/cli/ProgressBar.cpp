@@ -31,21 +31,26 @@ std::string BarLine(std::uint64_t done, std::uint64_t total, double secondsLeft,
 
 } // namespace
 
-ProgressBar::ProgressBar(std::uint64_t total, bool shown)
-    : total_(total), shown_(shown), start_(Clock::now()), drawn_(start_)
+ProgressBar::ProgressBar(std::uint64_t total, Showing showing)
+    : total_(total),
+      showing_(showing),
+      start_(Clock::now()),
+      drawn_(start_)
 {
 }
 
 void ProgressBar::advance(std::uint64_t done)
 {
-    if (!shown_ || total_ == 0)
+    // Nothing done, nothing to say: the rate that gives the time left is not
+    // known yet.
+    if (showing_ == Showing::Never || total_ == 0 || done == 0)
         return;
     const Clock::time_point now = Clock::now();
-    if (now - start_ < QuietStart || (!wiping_.empty() && now - drawn_ < Redraw))
+    if ((showing_ == Showing::AfterASecond && now - start_ < QuietStart) || (!wiping_.empty() && now - drawn_ < Redraw))
         return;
     drawn_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    const double left = done == 0 ? 0 : elapsed * static_cast<double>(total_ - done) / static_cast<double>(done);
+    const double left = elapsed * static_cast<double>(total_ - done) / static_cast<double>(done);
     const std::string line = BarLine(done, total_, left, TerminalColumns(StandardStream::Error));
     // Blanks over the longer of the old line and the new one.
     const std::size_t drawnWidth = std::max(line.size(), wiping_.empty() ? 0 : wiping_.size() - 2);

@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <string>
 
-// A batch's progress on standard error, once the batch has run for a
-// second: the pairs done, of how many, and the time left at the rate so far,
+// A batch's progress on standard error: the pairs done, of how many, and the time left at the rate so far,
 // on one line that fits the terminal's width, so that redrawing it never
 // wraps. It is wiped before anything else goes to the terminal, when the
 // batch ends, and when Ctrl-C, TERM or HUP ends the program.
 class ProgressBar {
 public:
-    // `shown`: whether it is drawn at all.
-    ProgressBar(std::uint64_t total, bool shown);
+    // Where the person has not asked for it, it waits for the batch to run
+    // a second, so that a short batch does not flash it.
+    enum class Showing { Never,
+                         AfterASecond,
+                         Always };
+    ProgressBar(std::uint64_t total, Showing showing);
     ~ProgressBar() { wipe(); }
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -23,7 +26,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     std::uint64_t total_;
-    bool shown_;
+    Showing showing_;
     // The blanks between two carriage returns that wipe what is drawn;
     // empty while nothing is.
     std::string wiping_;

@@ -1,10 +1,11 @@
 #include "StandardStream.h"
 
+#include "SystemError.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ std::error_code WriteAll(StandardStream stream, std::string_view bytes)
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
-            return {wrote < 0 ? errno : EIO, std::generic_category()};
+            return wrote < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error);
         bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
     return {};
@@ -76,6 +77,6 @@ void SetTextOnInterrupt(std::string_view text)
     static_cast<void>(installed);
     gInterruptLength.store(0);
     const std::size_t length = std::min(text.size(), sizeof gInterruptText);
-    std::memcpy(gInterruptText, text.data(), length);
+    std::copy_n(text.data(), length, gInterruptText);
     gInterruptLength.store(length);
 }

@@ -1,10 +1,11 @@
 #include "StandardStream.h"
 
+#include "SystemError.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -22,11 +23,11 @@ bool IsConsole(HANDLE handle)
 
 std::error_code LastError()
 {
-    const DWORD error = ::GetLastError();
+    const std::error_code error = LastSystemError();
     // A pipe whose reader has closed it.
-    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE)
+    if (error.value() == ERROR_NO_DATA || error.value() == ERROR_BROKEN_PIPE)
         return std::make_error_code(std::errc::broken_pipe);
-    return {static_cast<int>(error), std::system_category()};
+    return error;
 }
 
 std::error_code WriteToConsole(HANDLE console, std::string_view bytes)
@@ -94,6 +95,6 @@ void SetTextOnInterrupt(std::string_view text)
     static_cast<void>(installed);
     gInterruptLength.store(0);
     const std::size_t length = std::min(text.size(), sizeof gInterruptText);
-    std::memcpy(gInterruptText, text.data(), length);
+    std::copy_n(text.data(), length, gInterruptText);
     gInterruptLength.store(length);
 }

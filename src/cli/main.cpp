@@ -13,8 +13,10 @@ int main(int argc, char** argv)
     if (!parsed.options) {
         // The help or the version that did not all reach standard output is
         // no success either.
-        if (WriteAll(StandardStream::Output, parsed.output))
+        if (const std::error_code error = WriteAll(StandardStream::Output, parsed.output)) {
+            ReportOutputFailure(error);
             return 1;
+        }
         WriteAll(StandardStream::Error, parsed.error);
         return parsed.status;
     }

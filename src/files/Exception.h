@@ -24,7 +24,9 @@ struct ErrorDetail {
 class Exception : public std::exception {
 public:
     explicit Exception(QString message, ErrorDetail detail = {})
-        : message_(std::move(message)), detail_(std::move(detail)), what_(message_.toLocal8Bit())
+        : message_(std::move(message)),
+          detail_(std::move(detail)),
+          what_(message_.toLocal8Bit())
     {
     }
 

@@ -1,5 +1,7 @@
 #include "InPlaceWrite.h"
 
+#include "SystemError.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -91,11 +93,6 @@ InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes)
 
 namespace {
 
-std::error_code LastError()
-{
-    return {errno, std::generic_category()};
-}
-
 // A FIFO whose reader goes would raise SIGPIPE, which ends the window: while
 // this lives, the thread's writes fail with EPIPE instead, and the signal
 // they raise is taken back before the thread may receive it again.
@@ -137,11 +134,11 @@ SpecialFileWrite WriteThroughSpecialFile(const QString& path, const QByteArray& 
         return {SpecialFileWrite::NoSpecialFile, {}};
     Descriptor file(::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
-        return {SpecialFileWrite::NotOpened, LastError()};
+        return {SpecialFileWrite::NotOpened, LastSystemError()};
     // Opened: from here a FIFO's reader takes the bytes at its own pace.
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {SpecialFileWrite::Failed, LastError()};
+        return {SpecialFileWrite::Failed, LastSystemError()};
     const PipeSignalHeld held;
     const char* data = bytes.constData();
     qint64 left = bytes.size();
@@ -150,11 +147,11 @@ SpecialFileWrite WriteThroughSpecialFile(const QString& path, const QByteArray& 
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
-            return {SpecialFileWrite::Failed, wrote < 0 ? LastError() : std::make_error_code(std::errc::io_error)};
+            return {SpecialFileWrite::Failed, wrote < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error)};
         data += wrote;
         left -= wrote;
     }
     if (!file.close())
-        return {SpecialFileWrite::Failed, LastError()};
+        return {SpecialFileWrite::Failed, LastSystemError()};
     return {SpecialFileWrite::Written, {}};
 }

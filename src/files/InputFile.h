@@ -19,7 +19,8 @@
 // starts late or writes slowly, a socket, a device).
 class InputFile {
 public:
-    enum class Reading { Available, ToEnd };
+    enum class Reading { Available,
+                         ToEnd };
     explicit InputFile(const std::filesystem::path& path, Reading reading = Reading::Available);
     struct StandardInput {};
     explicit InputFile(StandardInput);

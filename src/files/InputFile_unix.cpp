@@ -1,5 +1,7 @@
 #include "InputFile.h"
 
+#include "SystemError.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,16 +22,18 @@ int Open(const std::filesystem::path& path, InputFile::Reading reading)
 } // namespace
 
 InputFile::InputFile(const std::filesystem::path& path, Reading reading)
-    : handle_(Open(path, reading)), waits_(reading == Reading::ToEnd)
+    : handle_(Open(path, reading)),
+      waits_(reading == Reading::ToEnd)
 {
     if (handle_ < 0)
-        error_ = {errno, std::generic_category()};
+        error_ = LastSystemError();
 }
 
-InputFile::InputFile(StandardInput) : handle_(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)), waits_(true)
+InputFile::InputFile(StandardInput) : handle_(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)),
+                                      waits_(true)
 {
     if (handle_ < 0)
-        error_ = {errno, std::generic_category()};
+        error_ = LastSystemError();
 }
 
 InputFile::~InputFile()
@@ -55,7 +59,7 @@ std::ptrdiff_t InputFile::read(char* data, std::size_t size)
         if (nothingYet && waits_) {
             pollfd ready{static_cast<int>(handle_), POLLIN, 0};
             if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
-                error_ = {errno, std::generic_category()};
+                error_ = LastSystemError();
                 return -1;
             }
             continue;
@@ -63,7 +67,7 @@ std::ptrdiff_t InputFile::read(char* data, std::size_t size)
         if (errno != EINTR) {
             if (nothingYet)
                 return 0;
-            error_ = {errno, std::generic_category()};
+            error_ = LastSystemError();
             return -1;
         }
     }

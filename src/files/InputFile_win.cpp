@@ -1,5 +1,7 @@
 #include "InputFile.h"
 
+#include "SystemError.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -41,7 +43,7 @@ HANDLE OpenFile(const std::filesystem::path& path, InputFile::Reading reading, s
     HANDLE file = ::CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = {static_cast<int>(::GetLastError()), std::system_category()};
+        error = LastSystemError();
         return file;
     }
     if (reading == InputFile::Reading::Available && ::GetFileType(file) != FILE_TYPE_DISK) {
@@ -60,7 +62,8 @@ HANDLE Handle(std::intptr_t handle)
 } // namespace
 
 InputFile::InputFile(const std::filesystem::path& path, Reading reading)
-    : handle_(reinterpret_cast<std::intptr_t>(OpenFile(path, reading, error_))), waits_(reading == Reading::ToEnd)
+    : handle_(reinterpret_cast<std::intptr_t>(OpenFile(path, reading, error_))),
+      waits_(reading == Reading::ToEnd)
 {
 }
 
@@ -79,10 +82,11 @@ HANDLE DuplicateStandardInput()
 
 } // namespace
 
-InputFile::InputFile(StandardInput) : handle_(reinterpret_cast<std::intptr_t>(DuplicateStandardInput())), waits_(true)
+InputFile::InputFile(StandardInput) : handle_(reinterpret_cast<std::intptr_t>(DuplicateStandardInput())),
+                                      waits_(true)
 {
     if (!isOpen())
-        error_ = {static_cast<int>(::GetLastError()), std::system_category()};
+        error_ = LastSystemError();
 }
 
 InputFile::~InputFile()
@@ -101,11 +105,12 @@ std::ptrdiff_t InputFile::read(char* data, std::size_t size)
     DWORD got = 0;
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
     if (!::ReadFile(Handle(handle_), data, wanted, &got, nullptr)) {
-        const DWORD error = ::GetLastError();
+        error_ = LastSystemError();
         // A pipe whose writer has closed it has ended.
-        if (waits_ && error == ERROR_BROKEN_PIPE)
+        if (waits_ && error_.value() == ERROR_BROKEN_PIPE) {
+            error_.clear();
             return 0;
-        error_ = {static_cast<int>(error), std::system_category()};
+        }
         return -1;
     }
     return static_cast<std::ptrdiff_t>(got);

@@ -213,4 +213,17 @@ TEST(ResultReportTest, ValuesThreeEmptyLinesAndTheCount)
     EXPECT_EQ(ProgressLineText(0, 32767, 256), "p1=0 p2=32767 c=256");
 }
 
+TEST(ResultReportTest, FileIsTheLinesEachEndedByCrLf)
+{
+    const TKeyTable key = testkeys::Affine(255, 255);
+    std::string expected;
+    for (const std::string& line : ResultReportLines(key, 17))
+        expected += line + "\r\n";
+    EXPECT_EQ(ResultReportFile(key, 17), expected);
+    // As the window's view holds its text: a typed last line has no break.
+    const std::vector<std::string> typed{"Memo3", "typed"};
+    EXPECT_EQ(ResultFileBytes(typed), "Memo3\r\ntyped");
+    EXPECT_EQ(ResultFileBytes({}), "");
+}
+
 } // namespace

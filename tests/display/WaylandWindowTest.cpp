@@ -4,6 +4,7 @@
 // The compositor gives the program no keyboard or pointer, so the dialog and
 // the box are answered from inside, once each is really on screen.
 #include "FormHarness.h"
+#include "SearchedRows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,9 +147,9 @@ private slots:
     void showsTheErrorMessageBox();
 
 private:
-    // Loads two keys with no value in common and compares them: every one of
-    // the 2^30 pairs is visited, so 32768 captions go to the compositor,
-    // faster than it reads them. `onCaption` runs at each caption, and
+    // Loads two keys with no value in common and compares them: every row the
+    // search walks is visited, all 32768 outside the sanitizers' build, so a
+    // caption for each goes to the compositor, faster than it reads them. `onCaption` runs at each caption, and
     // `afterSearch` once the search has ended, before the window is checked.
     void runFullCompare(const std::function<void()>& onCaption = {}, const std::function<void()>& afterSearch = {});
 
@@ -196,8 +197,8 @@ void WaylandWindowTest::runFullCompare(const std::function<void()>& onCaption,
     if (afterSearch)
         afterSearch();
 
-    QCOMPARE(captions.size(), 32769);
-    for (int row = 0; row < 32768; ++row)
+    QCOMPARE(captions.size(), static_cast<qsizetype>(SearchedRowCount) + 1);
+    for (unsigned row = 0; row < SearchedRowCount; ++row)
         QCOMPARE(captions[row], QString::number(row));
     QCOMPARE(captions.back(), QStringLiteral("Key compare"));
     QCOMPARE(Form1->Memo3->Lines->Text().toLatin1(), ReportText(ConstantKey(0), 0));

@@ -7,11 +7,14 @@
 # they are and once more with the connection's requests logged, to check that
 # every caption of a full compare reached the compositor, in order.
 # Usage: wayland.sh PROGRAM WIDTHxHEIGHT SCALE [WINDOW_TESTS]
+# KEYCOMPARE_SEARCHED_ROWS: the rows a search walks, where the build walks
+# fewer than the table's 32768 (cmake/TestCores.cmake).
 set -eu
 program=$1
 expected=$2
 scale=$3
 tests=${4:-}
+rows=${KEYCOMPARE_SEARCHED_ROWS:-32768}
 work=$(mktemp -d)
 pid=""
 . "$(dirname "$0")/../../scripts/lib/signals.sh"
@@ -54,9 +57,9 @@ main=$(sed -n 's/.*-> \(xdg_toplevel[@#][0-9]*\)\.set_title("Key Compare")$/\1/p
 sed -n "s/.*-> $main\.set_title(\"\(.*\)\")\$/\1/p" "$work/compare.log" >"$work/captions"
 {
     echo "Key Compare"
-    seq 0 32767
+    seq 0 $((rows - 1))
     echo "Key compare"
 } >"$work/expected"
 cmp -s "$work/captions" "$work/expected" ||
-    fail "the captions sent differ from 'Key Compare', 0 to 32767, 'Key compare': $(diff "$work/expected" "$work/captions" | head -n 5)"
-echo "PASS: all 32770 captions of a full compare reached the compositor in order"
+    fail "the captions sent differ from 'Key Compare', 0 to $((rows - 1)), 'Key compare': $(diff "$work/expected" "$work/captions" | head -n 5)"
+echo "PASS: all $((rows + 2)) captions of a full compare reached the compositor in order"

@@ -7,9 +7,10 @@ namespace {
 
 struct ExhaustiveCompareTest : testing::TestWithParam<testkeys::Pair> {};
 
-// The whole search, all rows of both tables through the kernel, gives what
-// row 0 of the first table alone gives: the same lines, the same best count
-// and row, the same ties; and its best pair is on row 0.
+// The whole search, all rows of both tables through the kernel (the first
+// rows of the first table in a build under the sanitizers, SearchedRows.h),
+// gives what row 0 of the first table alone gives: the same lines, the same
+// best count and row, the same ties; and its best pair is on row 0.
 TEST_P(ExhaustiveCompareTest, RowZeroGivesTheWholeSearchsResult)
 {
     const auto& [name, key1, key2] = GetParam();

@@ -1,6 +1,7 @@
 // Closing the window, idle and while the search runs: in a process of its
 // own, since it ends the event loop the way the program ends.
 #include "FormHarness.h"
+#include "SearchedRows.h"
 
 #include <QApplication>
 #include <QTest>
@@ -53,8 +54,9 @@ void CloseDuringCompareTest::closeWaitsForTheSearchThenEndsTheProgram()
 
     QVERIFY(closed);
     QVERIFY(visibleAfterClose);
-    // Closed before row 101: the search still dispatched before each of rows 102 to 32767.
-    QCOMPARE(dispatchesAfterClose, 32666);
+    // Closed before row 101: the search still dispatched before each of the
+    // rows from 102 to the last it searches.
+    QCOMPARE(dispatchesAfterClose, static_cast<int>(SearchedRowCount) - 102);
     QCOMPARE(Form1->Memo3->Lines->Text().toLatin1(), ReportText(IdentityKey(), 1));
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Key compare"));
     QVERIFY(Application->Terminated());

@@ -1,6 +1,7 @@
 // The compare operation through the real form: its progress lines, caption
 // and dispatch points, the report, and what runs nested while it searches.
 #include "FormHarness.h"
+#include "SearchedRows.h"
 
 #include <QApplication>
 #include <QTest>
@@ -80,7 +81,7 @@ void CompareTest::init()
     // The best count rises strictly, so a search adds at most 256 progress
     // lines and the result list never holds more than the report's 260.
     // More means pairs that only equal the best were reported; such a search
-    // would add a line at each of its 32768 rows and run for minutes, while
+    // would add a line at each of its rows and run for minutes, while
     // the tests here copy the list at every change, so this ends the run now.
     QObject::connect(Form1->Memo3, &QPlainTextEdit::textChanged, Form1, [] {
         if (LineCount(Form1->Memo3) > 260)
@@ -143,7 +144,7 @@ void CompareTest::logsDispatchesCaptionsAndLines_data()
     QTest::addColumn<TKeyTable>("key1");
     QTest::addColumn<TKeyTable>("key2");
     QTest::addColumn<QString>("lastProgress");
-    // No full agreement, so every row is visited; the one improvement comes in row 0.
+    // No full agreement, so every row searched is visited; the one improvement comes in row 0.
     QTest::newRow("no full agreement: every row") << IdentityKey() << ConstantKey(0) << QStringLiteral("p1=0 p2=0 c=1");
     // A full agreement ends the search in row 0, however late in the row it comes.
     QTest::newRow("equal keys: stops at once") << RandomKey(5) << RandomKey(5) << QStringLiteral("p1=0 p2=0 c=256");
@@ -195,7 +196,7 @@ void CompareTest::logsDispatchesCaptionsAndLines()
     const QStringList progress = ExpectedProgress(key1, key2);
     QCOMPARE(progress.last(), lastProgress);
     // Every improvement comes in row 0; a full agreement ends the search there.
-    const unsigned rows = lastProgress.endsWith(QStringLiteral(" c=256")) ? 1 : PermRowCount;
+    const unsigned rows = lastProgress.endsWith(QStringLiteral(" c=256")) ? 1 : SearchedRowCount;
     QStringList expected;
     for (unsigned row = 0; row < rows; ++row) {
         const auto lineCount = row == 0 ? 3 : 3 + progress.size();

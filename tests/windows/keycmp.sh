@@ -11,8 +11,9 @@ keycmp=$1
 fail() { echo "FAIL: keycmp.exe: $*"; exit 1; }
 "$scripts/lib/keycmp-check.sh" "$scripts/windows/wine-run.sh" "$keycmp"
 
+. "$scripts/lib/signals.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit 'rm -rf "$work"'
 deep="$work/$(printf '%0200d' 0)/$(printf '%0100d' 0)"
 mkdir -p "$deep"
 awk 'BEGIN { for (i = 0; i < 256; i++) print i }' >"$work/clé-ключ-鍵.txt"

@@ -2,6 +2,7 @@
 
 #include "RowPipeline.h"
 #include "SearchRows.h"
+#include "SearchedRows.h"
 
 // The compare's whole search over two filled permutation tables, the one
 // that the window, keycmp --exhaustive and the benchmarks run: the scanner of
@@ -16,7 +17,8 @@ public:
     }
 
     // Walks the rows as SearchRows does, with `enterRow` and `improve`, on a
-    // pipeline that asks for `workers`. Returns the blocks the pipeline
+    // pipeline that asks for `workers`: all of them, or the first ones in a
+    // build under the sanitizers (SearchedRows.h). Returns the blocks the pipeline
     // scanned, counted once its workers have stopped, so that a caller can
     // tell whether its own thread scanned any.
     template <class EnterRow, class Improve>
@@ -24,7 +26,7 @@ public:
     {
         RowPipeline pipeline(scanner_, workers);
         SearchRows(
-            PermRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); }, enterRow,
+            SearchedRowCount, [&pipeline](unsigned row) -> const RowRecords& { return pipeline.records(row); }, enterRow,
             improve);
         pipeline.stop();
         return pipeline.scans();
