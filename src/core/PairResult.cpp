@@ -30,8 +30,8 @@ const std::uint16_t* FirstAbove(const std::uint16_t* from, const std::uint16_t* 
         if (halves[0] | halves[1])
             break;
     }
-    for (; from != end && *from <= best; ++from) {
-    }
+    while (from != end && *from <= best)
+        ++from;
     return from;
 }
 
