@@ -512,10 +512,10 @@ class Keycmp(KeyFiles):
             self.assertIn(b" of 256 agree at row ", line)
             self.assertNotIn(b"pairs", line)
 
-        # A FIFO without a writer holds the second chunk until Ctrl-C.
-        os.mkfifo(self.path("silent.fifo"))
-        status, data = under_terminal(["--progress-bar", *names[:4097], self.path("silent.fifo")],
-                                      interrupt_after_bar=True)
+        # Ctrl-C once the bar shows, during the whole search of the second
+        # pair (every key is read before the first pair, so no file can hold
+        # the batch there): the bar goes with it.
+        status, data = under_terminal(["--progress-bar", "--exhaustive", *names[:6]], interrupt_after_bar=True)
         self.assertEqual(status, -signal.SIGINT)
         self.assertEqual(screen_lines(data)[-1], b"")
         self.assertNotIn(b"pairs", b"".join(screen_lines(data)))
