@@ -229,9 +229,9 @@ int main(int argc, char** argv)
         double butterflies = 0;
         for (const ButterflyPath path : AvailableButterflyPaths()) {
             butterflies = medianMicroseconds([&] {
-                MapCounts counts;
+                ButterflyCounts counts;
                 CountByButterflies(kind.key1, kind.key2, path, counts);
-                (void)ResultFromMapCounts(counts, false);
+                (void)ResultFromButterflyCounts(counts, kind.key1, kind.key2, false);
             });
             std::printf(" %9.2f", butterflies);
             if (&kind == &kinds.front())
@@ -243,11 +243,14 @@ int main(int argc, char** argv)
                     (before == CountMethod::Votes ? votes : sweep) / chosenTime);
     }
     // Where a random pair's time goes: the counts alone, by each path, and
-    // the result taken from them (ResultFromMapCounts, the same for every
-    // way of counting).
+    // the result taken from them, from the steps' largest counts as keycmp
+    // takes it, beside every count made exact and read (CountByButterflies
+    // into MapCounts and ResultFromMapCounts, the same for every way of
+    // counting).
     if (hz > 0) {
         const Kind& pair = kinds.front();
-        MapCounts counts;
+        ButterflyCounts counts;
+        MapCounts exact;
         for (const auto& [path, microseconds] : randomPairByPath) {
             // The fastest call too, which the machine's other work can only
             // slow: a floor beside the median.
@@ -257,13 +260,22 @@ int main(int argc, char** argv)
                 CountByButterflies(pair.key1, pair.key2, path, counts);
                 alone.push_back(Seconds(Clock::now() - start));
             }
-            std::printf("  random bytes by %-8s %6.0f cycles a pair (%.2f us at %.2f GHz); the counts alone %6.0f cycles, "
-                        "fastest of %d %6.0f\n",
-                        ButterflyPathName(path), microseconds * 1e-6 * hz, microseconds, hz / 1e9, Median(alone) * hz,
-                        100 * runs, *std::min_element(alone.begin(), alone.end()) * hz);
+            const double everyCount = medianMicroseconds([&] {
+                CountByButterflies(pair.key1, pair.key2, path, exact);
+                (void)ResultFromMapCounts(exact, false);
+            });
+            std::printf("  random bytes by %-8s %6.0f cycles a pair (%.2f us at %.2f GHz; every count exact and read "
+                        "%6.0f, x%.2f); the counts alone %6.0f cycles, fastest of %d %6.0f\n",
+                        ButterflyPathName(path), microseconds * 1e-6 * hz, microseconds, hz / 1e9, everyCount * 1e-6 * hz,
+                        everyCount / microseconds, Median(alone) * hz, 100 * runs,
+                        *std::min_element(alone.begin(), alone.end()) * hz);
         }
-        const double result = medianMicroseconds([&] { (void)ResultFromMapCounts(counts, false); });
-        std::printf("  the result from the counts alone %6.0f cycles (%.2f us)\n", result * 1e-6 * hz, result);
+        const double fromMaxima =
+            medianMicroseconds([&] { (void)ResultFromButterflyCounts(counts, pair.key1, pair.key2, false); });
+        const double fromEvery = medianMicroseconds([&] { (void)ResultFromMapCounts(exact, false); });
+        std::printf("  the result from the counts alone: from the steps' largest %6.0f cycles (%.2f us), from every count "
+                    "%6.0f (%.2f us), x%.1f\n",
+                    fromMaxima * 1e-6 * hz, fromMaxima, fromEvery * 1e-6 * hz, fromEvery, fromEvery / fromMaxima);
     }
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("keycmp-bench-" + std::to_string(getpid()));
@@ -364,9 +376,9 @@ int main(int argc, char** argv)
             keys, cpus, [](const TKeyTable& a, const TKeyTable& b) { return CountAndResult(a, b, MethodBefore(a, b)); }));
         for (std::size_t p = 0; p < paths.size(); ++p)
             byPath[p].push_back(AllPairsInProcess(keys, cpus, [path = paths[p]](const TKeyTable& a, const TKeyTable& b) {
-                MapCounts counts;
+                ButterflyCounts counts;
                 CountByButterflies(a, b, path, counts);
-                return ResultFromMapCounts(counts, false);
+                return ResultFromButterflyCounts(counts, a, b, false);
             }));
     }
     std::printf("\n== every pair of 1000 keys, in-process on %u threads, as keycmp runs it, median of 3\n", cpus);

@@ -21,7 +21,9 @@ tools_of() {
         tests) echo Xvfb:xvfb xdotool:xdotool xwininfo:x11-utils xprop:x11-utils xmessage:x11-utils xclip:xclip newuidmap:uidmap \
             import:imagemagick convert:imagemagick openbox:openbox weston:weston orca:orca \
             dbus-run-session:dbus-daemon dbus-send:dbus-bin dbus-monitor:dbus-bin python3:python3 \
-            appstreamcli:appstream desktop-file-validate:desktop-file-utils ps:procps pgrep:procps ;;
+            appstreamcli:appstream desktop-file-validate:desktop-file-utils ps:procps pgrep:procps \
+            parallel:parallel munged:munge mungekey:munge slurmctld:slurmctld slurmd:slurmd sbatch:slurm-client \
+            ip:iproute2 ;;
         sanitizers) echo clang:clang ;;
         packaging) echo file:file lintian:lintian faketime:faketime mmdebstrap:mmdebstrap ;;
         foreign) echo qemu-aarch64-static:qemu-user-static aarch64-linux-gnu-g++:g++-aarch64-linux-gnu \

@@ -22,9 +22,11 @@ build="cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev 
 # manager, a headless Wayland compositor with Qt's Wayland plugin, the
 # accessibility bus with a client of it and a screen reader (Orca), the
 # validators of the desktop entry and its metainfo, newuidmap, through which
-# a normal user's tests run as root of a user namespace, and ps, by which the
-# test command finds what a stage started, to stop it.
-tests="libgtest-dev xvfb xdotool x11-utils xclip uidmap imagemagick openbox weston qt6-wayland at-spi2-core python3-pyatspi orca appstream desktop-file-utils procps"
+# a normal user's tests run as root of a user namespace, ps, by which the
+# test command finds what a stage started, to stop it, and the engines that
+# keycmp's shards are tested on: GNU parallel, and a one-node Slurm cluster
+# (munge, its daemons and its commands; ip for the cluster's own network).
+tests="libgtest-dev xvfb xdotool x11-utils xclip uidmap imagemagick openbox weston qt6-wayland at-spi2-core python3-pyatspi orca appstream desktop-file-utils procps parallel munge slurmctld slurmd slurm-client iproute2"
 # Sanitizers and the fuzzer: clang and its run-time, whose package carries
 # clang's major version, so it is looked up below.
 sanitizers="clang"

@@ -17,7 +17,10 @@ for tool in "$@"; do
         dbus-run-session) package=dbus-daemon ;;
         dbus-send | dbus-monitor) package=dbus-bin ;;
         newuidmap | newgidmap) package=uidmap ;;
-        unshare) package=util-linux ;;
+        unshare | setpriv) package=util-linux ;;
+        munged | mungekey) package=munge ;;
+        sbatch | squeue | sinfo | scontrol) package=slurm-client ;;
+        ip) package=iproute2 ;;
         *) package=$tool ;;
     esac
     echo "missing tool: $tool (Debian package $package; scripts/install-deps.sh installs it)" >&2

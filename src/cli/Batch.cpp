@@ -3,8 +3,12 @@
 #include "CommandLine.h"
 #include "Exception.h"
 #include "ExhaustiveCompare.h"
+#include "BatchPairs.h"
 #include "FileSystem.h"
+#include "InputFile.h"
 #include "KeyFile.h"
+#include "NameList.h"
+#include "PairSelection.h"
 #include "ProgressBar.h"
 #include "ResultFormat.h"
 #include "ResultReport.h"
@@ -14,10 +18,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,9 +73,9 @@ struct LoadedKey {
 // is named.
 class KeyReader {
 public:
-    explicit KeyReader(const Options& options) : options_(options)
+    KeyReader(const Options& options, const std::vector<std::string>& names) : options_(options)
     {
-        if (std::find(options.keys.begin(), options.keys.end(), "-") != options.keys.end())
+        if (std::find(names.begin(), names.end(), "-") != names.end())
             standardInput_ = read("-");
     }
 
@@ -127,11 +133,12 @@ void ForEach(std::size_t count, unsigned threads, Work&& work)
         thread.join();
 }
 
-// Every key of the command line, read once each on every thread, with
-// --inverse each but the first inverted too, since the first is never a
-// second key; one without an inverse is a bad file. Whether any holds an
-// entry not known decides the formats' columns before the first line is
-// written.
+// Every key of the batch, read once each on every thread, with --inverse
+// those that can be a second key inverted too (all but the first set, or
+// with --all all but the first key); one without an inverse is a bad file.
+// Whether any holds an entry not known decides the formats' columns before
+// the first line is written; so every slice of a batch reads every key, and
+// its columns are one run's.
 struct LoadedKeys {
     std::vector<LoadedKey> keys;
     bool partial = false;
@@ -142,15 +149,16 @@ struct LoadedKeys {
 // so that one pair, the commonest call in a shell loop, starts none.
 constexpr std::size_t KeysPerThread = 16;
 
-LoadedKeys LoadKeys(const Options& options, const KeyReader& reader, unsigned threads)
+LoadedKeys LoadKeys(const Options& options, const std::vector<std::string>& names, std::uint64_t firstSecond,
+                    const KeyReader& reader, unsigned threads)
 {
     LoadedKeys loaded;
-    loaded.keys.resize(options.keys.size());
+    loaded.keys.resize(names.size());
     const std::size_t readers = (loaded.keys.size() + KeysPerThread - 1) / KeysPerThread;
     ForEach(loaded.keys.size(), static_cast<unsigned>(std::min<std::size_t>(threads, readers)), [&](std::size_t i) {
-        const std::string& name = options.keys[i];
+        const std::string& name = names[i];
         LoadedKey& key = loaded.keys[i] = reader.load(name);
-        if (!key.key || !options.inverse || i == 0) {
+        if (!key.key || !options.inverse || i < firstSecond) {
             key.second = key.key;
             return;
         }
@@ -232,16 +240,6 @@ private:
     bool failed_ = false;
 };
 
-std::string PairPiece(const Options& options, bool partial, const std::string& name1, const SymbolKey& key1,
-                      const std::string& name2, const SymbolKey& key2, PairResult* kept = nullptr)
-{
-    const PairResult result = Compare(options, key1, key2);
-    std::string text = FormatPair(options, {name1, name2, key1, key2, result, partial});
-    if (kept)
-        *kept = result;
-    return text;
-}
-
 void WriteReport(const Options& options, const SymbolKey& key1, const PairResult& result, Writer& writer)
 {
     TPermRow best;
@@ -267,92 +265,194 @@ void WriteReport(const Options& options, const SymbolKey& key1, const PairResult
     }
 }
 
-// KEY1 against each KEY2 in turn.
-void RunAgainstFirst(const Options& options, const LoadedKeys& loaded, unsigned threads, Writer& writer)
+// A list file's names (--files-from, --against-from), read to its end, or
+// the line that says why not.
+bool ReadList(const std::string& list, bool nullSeparated, std::vector<std::string>& names, std::string& error)
 {
-    const std::string& name1 = options.keys.front();
-    const LoadedKey& first = loaded.keys.front();
-    if (!first.key) {
-        writer.fail(first.error);
-        return;
+    const bool standardInput = list == "-";
+    const std::filesystem::path path = PathOfArgument(list);
+    std::unique_ptr<InputFile> file = standardInput ? std::make_unique<InputFile>(InputFile::StandardInput{})
+                                                    : std::make_unique<InputFile>(path, InputFile::Reading::ToEnd);
+    std::string bytes;
+    if (file->isOpen()) {
+        char buffer[65536];
+        std::ptrdiff_t n;
+        while ((n = file->read(buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) {
+            for (std::string& name : SplitNameList(bytes, nullSeparated))
+                names.push_back(std::move(name));
+            return true;
+        }
     }
-    const std::size_t others = options.keys.size() - 1;
-    const std::size_t chunk = ChunkPairs(options);
-    for (std::size_t begin = 0; begin < others; begin += chunk) {
-        const std::size_t count = std::min(chunk, others - begin);
-        std::vector<Piece> pieces(count);
+    const std::string shown = standardInput ? std::string("-") : MessageNameOfPath(path);
+    error = ErrorLine(list, Exception("Cannot open file " + shown, {{}, {}, file->error().message()}));
+    return false;
+}
+
+// A pair compared, kept for --best until it is written.
+struct Compared {
+    KeyPair pair;
+    PairResult result;
+};
+
+// The pairs of a slice, a chunk at a time over the threads, each written in
+// order once its chunk is done, or held for --best. A bad file is told where
+// the slice's pairs could name it: with one first key, at its place among
+// the results (a bad first key leaves nothing to compare), as KEY1 against
+// each KEY2 always has; with more, and for all pairs, before any result, in
+// the keys' order.
+class SliceRun {
+public:
+    SliceRun(const Options& options, const std::vector<std::string>& names, const LoadedKeys& loaded,
+             unsigned threads, Writer& writer)
+        : options_(options),
+          names_(names),
+          keys_(loaded.keys),
+          partial_(loaded.partial),
+          threads_(threads),
+          writer_(writer),
+          selection_({options.minCount, options.best > 0 ? options.best : options.bestPerKey, options.bestPerKey > 0})
+    {
+    }
+
+    void run(const BatchPairs& pairs, Span slice)
+    {
+        if (slice.begin == slice.end)
+            return;
+        const auto [firsts, seconds] = pairs.keysOf(slice);
+        const bool errorsAhead = options_.all || firsts.end - firsts.begin > 1;
+        if (errorsAhead) {
+            // For all pairs the two spans can overlap: each key is told once.
+            tellBad(firsts);
+            tellBad({std::max(seconds.begin, firsts.end), seconds.end});
+        } else if (!keys_[firsts.begin].key) {
+            writer_.fail(keys_[firsts.begin].error);
+            return;
+        }
+
+        const std::size_t chunk = ChunkPairs(options_);
+        std::vector<KeyPair> batch;
+        batch.reserve(chunk);
+        KeyPair pair = pairs.at(slice.begin);
+        for (std::uint64_t p = slice.begin;;) {
+            if (keys_[pair.first].key && (!errorsAhead || keys_[pair.second].key))
+                batch.push_back(pair);
+            if (batch.size() == chunk) {
+                compare(batch);
+                batch.clear();
+            }
+            if (++p == slice.end)
+                break;
+            pair = pairs.after(pair);
+        }
+        compare(batch);
+        std::vector<Compared> kept;
+        selection_.finish(kept);
+        writeKept(kept);
+    }
+
+private:
+    void tellBad(Span span)
+    {
+        std::vector<Piece> pieces;
+        for (std::uint64_t i = span.begin; i < span.end; ++i)
+            if (!keys_[i].key)
+                pieces.push_back({{}, keys_[i].error});
+        writer_.write(pieces, 0);
+    }
+
+    std::string format(const KeyPair& pair, const PairResult& result) const
+    {
+        return FormatPair(options_, {names_[pair.first], names_[pair.second], *keys_[pair.first].key, *keys_[pair.second].second, result, partial_});
+    }
+
+    void compare(const std::vector<KeyPair>& batch)
+    {
+        if (batch.empty())
+            return;
+        std::vector<Piece> pieces(batch.size());
+        std::vector<std::optional<Compared>> compared(batch.size());
+        const bool holding = options_.best > 0 || options_.bestPerKey > 0;
         std::optional<PairResult> reported;
-        ForEach(count, threads, [&](std::size_t i) {
-            const LoadedKey& second = loaded.keys[begin + 1 + i];
+        ForEach(batch.size(), threads_, [&](std::size_t i) {
+            const KeyPair pair = batch[i];
+            const LoadedKey& second = keys_[pair.second];
             if (!second.key) {
                 pieces[i].error = second.error;
                 return;
             }
-            PairResult result;
-            pieces[i].out = PairPiece(options, loaded.partial, name1, *first.key, options.keys[begin + 1 + i],
-                                      *second.second, &result);
-            if (options.report)
+            PairResult result = Compare(options_, *keys_[pair.first].key, *second.second);
+            if (options_.report)
                 reported = result;
+            if (holding)
+                compared[i] = Compared{pair, std::move(result)};
+            else if (selection_.reaches(result.bestCount))
+                pieces[i].out = format(pair, result);
         });
-        writer.write(pieces, count);
-        if (reported)
-            WriteReport(options, *first.key, *reported, writer);
-    }
-}
-
-// Every pair i < j of the keys, in order.
-void RunAllPairs(const Options& options, const LoadedKeys& loaded, unsigned threads, Writer& writer)
-{
-    const std::vector<LoadedKey>& keys = loaded.keys;
-    const std::size_t n = keys.size();
-    std::vector<Piece> pieces(n);
-    for (std::size_t i = 0; i < n; ++i)
-        pieces[i].error = keys[i].error;
-    writer.write(pieces, 0);
-
-    const std::size_t chunk = ChunkPairs(options);
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    pairs.reserve(chunk);
-    const auto flush = [&] {
-        std::vector<Piece> compared(pairs.size());
-        ForEach(pairs.size(), threads, [&](std::size_t k) {
-            const auto [i, j] = pairs[k];
-            compared[k].out =
-                PairPiece(options, loaded.partial, options.keys[i], *keys[i].key, options.keys[j], *keys[j].second);
-        });
-        writer.write(compared, pairs.size());
-        pairs.clear();
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!keys[i].key)
-            continue;
-        for (std::size_t j = i + 1; j < n; ++j) {
-            if (!keys[j].key)
-                continue;
-            pairs.emplace_back(i, j);
-            if (pairs.size() == chunk)
-                flush();
+        if (holding) {
+            std::vector<Compared> settled;
+            for (std::optional<Compared>& c : compared)
+                if (c)
+                    selection_.offer(c->pair.first, c->result.bestCount, std::move(*c), settled);
+            writeKept(settled);
         }
+        writer_.write(pieces, batch.size());
+        if (reported)
+            WriteReport(options_, *keys_[0].key, *reported, writer_);
     }
-    flush();
-}
+
+    void writeKept(const std::vector<Compared>& kept)
+    {
+        std::vector<Piece> pieces(kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            pieces[i].out = format(kept[i].pair, kept[i].result);
+        writer_.write(pieces, 0);
+    }
+
+    const Options& options_;
+    const std::vector<std::string>& names_;
+    const std::vector<LoadedKey>& keys_;
+    const bool partial_;
+    const unsigned threads_;
+    Writer& writer_;
+    PairSelection<Compared> selection_;
+};
 
 } // namespace
 
 int RunBatch(const Options& options)
 {
-    const std::uint64_t n = options.keys.size();
-    Writer writer(options, options.all ? n * (n - 1) / 2 : n - 1);
+    std::vector<std::string> names = options.keys;
+    std::vector<std::string> secondSet = options.against;
+    std::string listError;
+    if ((options.keysFrom && !ReadList(*options.keysFrom, options.nullSeparated, names, listError))
+        || (options.againstFrom && !ReadList(*options.againstFrom, options.nullSeparated, secondSet, listError))) {
+        WriteAll(StandardStream::Error, listError);
+        return 1;
+    }
+    if (const std::string error = KeyCountError(options, names.size(), secondSet.size()); !error.empty()) {
+        WriteAll(StandardStream::Error, UsageError(error));
+        return 2;
+    }
+    // KEY1 against each KEY2 is a first set of one key.
+    const std::uint64_t firstSet = options.twoSets ? names.size() : 1;
+    names.insert(names.end(), secondSet.begin(), secondSet.end());
+    const BatchPairs pairs = options.all ? BatchPairs::AllPairs(names.size()) : BatchPairs::TwoSets(firstSet, names.size() - firstSet);
+    const Span slice = options.shard ? ShardPairs(pairs.size(), *options.shard) : Span{0, pairs.size()};
+
+    Writer writer(options, slice.end - slice.begin);
     try {
-        const LoadedKeys loaded = LoadKeys(options, KeyReader(options), options.threads);
-        writer.output(FormatHeader(options, loaded.partial));
+        const LoadedKeys loaded = LoadKeys(options, names, options.all ? 1 : firstSet, KeyReader(options, names),
+                                           options.threads);
+        // The header once, in the first slice, so that slices joined in
+        // order are one run's output.
+        if (options.header && (!options.shard || options.shard->index == 1))
+            writer.output(FormatHeader(options, loaded.partial));
         // The whole search spreads over the threads itself (its workers)
         // and keeps its tables in static storage: its pairs go one at a time.
         const unsigned threads = options.exhaustive ? 1 : options.threads;
-        if (options.all)
-            RunAllPairs(options, loaded, threads, writer);
-        else
-            RunAgainstFirst(options, loaded, threads, writer);
+        SliceRun(options, names, loaded, threads, writer).run(pairs, slice);
     } catch (const OutputFailed& failed) {
         writer.wipeBar();
         ReportOutputFailure(failed.error);

@@ -14,20 +14,29 @@ constexpr char ReportHelp[] = "Write the result list as Key Compare's \"Save Res
 constexpr char BarHelp[] = "Show the pairs done and the time left on standard error (default: where standard error "
                            "is a terminal, once a batch has run for a second).";
 
-std::string UsageError(const std::string& message)
-{
-    return "keycmp: " + message + "\nTry 'keycmp --help' for more information.\n";
-}
-
 // Every pair of options that cannot be honoured together, and the counts of
 // keys an option needs: the one home of these rules, each naming the
 // options it is about.
 std::string CombinationError(const Options& options)
 {
+    const bool lists = options.keysFrom || options.againstFrom;
+    const auto names = [](const std::vector<std::string>& keys, const std::string& name) {
+        return std::find(keys.begin(), keys.end(), name) != keys.end();
+    };
     if (options.report && options.all)
         return "--report and --all do not go together: --report writes the result list of one pair.";
     if (options.report && options.report->empty())
         return "--report needs a file name (- for standard output).";
+    if (options.report && (lists || options.twoSets))
+        return "--report and --files-from, --against or --against-from do not go together: --report writes the "
+               "result list of two key files named on the command line.";
+    if (options.report && options.shard)
+        return "--report and --shard do not go together: --report writes the result list of one pair.";
+    if (options.best > 0 && options.bestPerKey > 0)
+        return "--best and --best-per-key do not go together: give the best of the batch or of each first key.";
+    if (options.report && (options.minCount > 0 || options.best > 0 || options.bestPerKey > 0))
+        return "--report and --min-count, --best or --best-per-key do not go together: --report writes the result "
+               "list of one pair.";
     if (options.report && options.keys.size() != 2)
         return "--report needs exactly two key files.";
     if (options.format == Options::Tsv && options.show)
@@ -36,8 +45,16 @@ std::string CombinationError(const Options& options)
         return "--improvements and --format tsv do not go together: a TSV field holds no lines.";
     if (options.size != 256 && (options.report || options.exhaustive))
         return "--report and --exhaustive go with keys of 256 entries only.";
-    if (options.keys.size() < 2)
-        return "two key files or more are needed.";
+    if (options.all && options.twoSets)
+        return "--all and --against or --against-from do not go together: --all compares the keys of one set.";
+    if (options.nullSeparated && !lists)
+        return "--null goes with --files-from or --against-from, whose names it ends.";
+    if (options.keysFrom == "-" && options.againstFrom == "-")
+        return "--files-from - and --against-from - do not go together: standard input holds one list.";
+    if ((options.keysFrom == "-" || options.againstFrom == "-") && (names(options.keys, "-") || names(options.against, "-")))
+        return "a list from standard input and a key - do not go together: standard input is one or the other.";
+    if (!lists)
+        return KeyCountError(options, options.keys.size(), options.against.size());
     return {};
 }
 
@@ -57,6 +74,20 @@ std::string UnexpectedError(const std::vector<std::string>& remaining, const std
 
 } // namespace
 
+std::string UsageError(const std::string& message)
+{
+    return "keycmp: " + message + "\nTry 'keycmp --help' for more information.\n";
+}
+
+std::string KeyCountError(const Options& options, std::size_t first, std::size_t second)
+{
+    if (options.twoSets && (first < 1 || second < 1))
+        return "--against needs a key file or more in each set: the first set before it, or from --files-from.";
+    if (!options.twoSets && first < 2)
+        return "two key files or more are needed.";
+    return {};
+}
+
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
 {
     CLI::App app(
@@ -66,7 +97,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
         "not known; with --size N a key has N entries, and may be one line of N letters.\n"
         "\n"
         "  keycmp KEY1 KEY2 [KEY2...]   KEY1 against each KEY2 in turn\n"
-        "  keycmp --all KEY...          every pair of the keys, each once, in the order given\n",
+        "  keycmp --all KEY...          every pair of the keys, each once, in the order given\n"
+        "  keycmp KEY... --against KEY...\n"
+        "                               each key of the first set against each of the second\n",
         "keycmp");
     app.footer("A KEY of - is standard input; -- ends the options, so that a KEY may begin with -. Exit status: 0\n"
                "when every pair was compared, 1 when a file could not be read or is not a key (the others are\n"
@@ -114,6 +147,38 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
     app.add_flag_function(
            "--no-progress-bar", [&options](std::int64_t) { options.progressBar = false; }, "Leave the bar out.")
         ->trigger_on_parse();
+    std::string keysFrom;
+    CLI::Option* const keysFromOption = app.add_option("--files-from", keysFrom, "Also compare the keys named in LIST, one a line (- for standard input).")
+                                            ->type_name("LIST");
+    CLI::Option* const againstOption = app.add_option("--against", options.against,
+                                                      "Compare each key with each KEY named after this option, up to the next one.")
+                                           ->type_name("KEY");
+    std::string againstFrom;
+    CLI::Option* const againstFromOption = app.add_option("--against-from", againstFrom, "Compare each key with each key named in LIST, one a line.")
+                                               ->type_name("LIST");
+    app.add_flag("-0,--null", options.nullSeparated, "Names in a LIST end at a NUL byte, as find -print0 writes them.");
+    app.add_option("--min-count", options.minCount, "Write only the pairs whose count reaches N.")
+        ->type_name("N")
+        ->check(CLI::Range(0, 256).description(""));
+    app.add_option("--best", options.best, "Write only the N pairs of highest count, best first, once all are compared.")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""));
+    app.add_option("--best-per-key", options.bestPerKey,
+                   "Write only the N pairs of highest count of each first key, best first.")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber.description(""));
+    std::string shard;
+    CLI::Option* const shardOption = app.add_option("--shard", shard,
+                                                    "Compare only the K-th of N slices of the pairs; slices 1 to N joined in order are one run's "
+                                                    "output.")
+                                         ->type_name("K/N")
+                                         ->check(CLI::Validator(
+                                             [](const std::string& text) {
+                                                 return ParseShard(text) ? std::string() : "--shard takes K/N, two numbers with 1 <= K <= N";
+                                             },
+                                             ""));
+    bool noHeader = false;
+    app.add_flag("--no-header", noHeader, "Leave out the TSV header line.");
     app.add_option("KEY", options.keys, "Key files.")->type_name("");
 
     ParsedOptions parsed;
@@ -136,6 +201,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments)
     }
     if (reportOption->count() != 0)
         options.report = report;
+    if (keysFromOption->count() != 0)
+        options.keysFrom = keysFrom;
+    if (againstFromOption->count() != 0)
+        options.againstFrom = againstFrom;
+    options.twoSets = againstOption->count() != 0 || options.againstFrom;
+    if (shardOption->count() != 0)
+        options.shard = ParseShard(shard);
+    options.header = !noHeader;
     if (version) {
         parsed.output = "keycmp " KEYCOMPARE_VERSION "\n";
         return parsed;

@@ -73,20 +73,20 @@ ButterflyPath FastestButterflyPath()
     return fastest;
 }
 
-void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, MapCounts& counts)
+void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, ButterflyCounts& counts)
 {
     if (!CpuRuns(path))
         throw std::invalid_argument("this processor cannot run the requested butterfly path");
     switch (path) {
     case ButterflyPath::Portable:
-        keycore_butterfly::portable::CountMaps(key1.data(), key2.data(), counts.data());
+        keycore_butterfly::portable::CountMaps(key1.data(), key2.data(), counts.modulo256.data(), counts.maxima.data());
         break;
 #if KEYCORE_X86_64_PATHS
     case ButterflyPath::Avx2:
-        keycore_butterfly::avx2::CountMaps(key1.data(), key2.data(), counts.data());
+        keycore_butterfly::avx2::CountMaps(key1.data(), key2.data(), counts.modulo256.data(), counts.maxima.data());
         break;
     case ButterflyPath::Avx512:
-        keycore_butterfly::avx512::CountMaps(key1.data(), key2.data(), counts.data());
+        keycore_butterfly::avx512::CountMaps(key1.data(), key2.data(), counts.modulo256.data(), counts.maxima.data());
         break;
 #else
     case ButterflyPath::Avx2:
@@ -94,4 +94,27 @@ void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyP
         break;
 #endif
     }
+}
+
+void StepCounts(const ButterflyCounts& counts, const TKeyTable& key1, const TKeyTable& key2, std::size_t step,
+                std::uint16_t* to)
+{
+    const std::uint8_t* const from = counts.modulo256.data() + step * KeyLength;
+    for (std::size_t start = 0; start < KeyLength; ++start)
+        to[start] = from[start];
+    // A step of a full agreement holds counts of 0 and 256 alike as 0: a
+    // start is 256 exactly where position 0 agrees, since every other count
+    // lies in 0..255.
+    if (counts.maxima[step] == KeyLength)
+        for (std::size_t start = 0; start < KeyLength; ++start)
+            if (from[start] == 0 && key2[start] == key1[0])
+                to[start] = KeyLength;
+}
+
+void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, MapCounts& counts)
+{
+    ButterflyCounts butterflies;
+    CountByButterflies(key1, key2, path, butterflies);
+    for (std::size_t step = 0; step < butterflies.maxima.size(); ++step)
+        StepCounts(butterflies, key1, key2, step, counts.data() + step * KeyLength);
 }

@@ -3,6 +3,8 @@
 #include "KeyTable.h"
 #include "MapCounts.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,25 @@ const char* ButterflyPathName(ButterflyPath path);
 std::vector<ButterflyPath> AvailableButterflyPaths();
 ButterflyPath FastestButterflyPath();
 
-// The same counts as CountMaps by any method. Throws std::invalid_argument
-// for a path this processor cannot run.
+// Every map's count modulo 256, in MapCounts' row order, and each step's
+// largest count, exact: the last pass takes them while its lanes are in
+// registers, and a result reads only the steps whose largest can make a line
+// or a tie (ResultFromButterflyCounts). A count of 256 wraps to 0; it lies
+// only in a step whose largest is 256 (StepCounts).
+struct ButterflyCounts {
+    std::array<std::uint8_t, PermRowCount> modulo256;
+    // Entry h: the largest of rows 256 h up to 256 h + 255, the 256 starts
+    // of step 2h + 1.
+    std::array<std::uint16_t, PermRowCount / KeyLength> maxima;
+};
+
+// Throws std::invalid_argument for a path this processor cannot run.
+void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, ButterflyCounts& counts);
+
+// The exact counts of step h's 256 starts, rows 256 h up to 256 h + 255, from
+// the butterflies' counts of these keys.
+void StepCounts(const ButterflyCounts& counts, const TKeyTable& key1, const TKeyTable& key2, std::size_t step,
+                std::uint16_t* to);
+
+// The same counts as CountMaps by any method, every one exact.
 void CountByButterflies(const TKeyTable& key1, const TKeyTable& key2, ButterflyPath path, MapCounts& counts);

@@ -33,7 +33,9 @@
 // (four histograms in, four out, each output the sum of four inputs rotated,
 // since a rotation of a sum is the sum of the rotations), and levels 7 and 6
 // come straight from the byte compares: 3 passes store histograms, the last
-// one the counts. A pass writes a second set of slots, so that a vector is
+// one the counts as bytes, which half the stores of 16-bit lanes write (on
+// one Zen 5 core they took the AVX-512 path's counts from about 7,100 to
+// 6,700 cycles, and the result reads few of them). A pass writes a second set of slots, so that a vector is
 // computed, stored and done with while the other set is still read. A
 // histogram rotated by any amount is read a vector at a time, either as one
 // unaligned read (the slot keeps a copy of its first vector after its 256
@@ -46,7 +48,9 @@
 // A class at level 1 or above holds at most 128 positions, so its counts fit
 // a byte. Level 0's 256 positions fit too except for a full agreement, which
 // wraps to 0: a lane of 0 is 256 exactly when position 0 agrees, since every
-// other count lies in 0..255.
+// other count lies in 0..255. The last pass takes each step's largest count
+// on the way, 256 where such a lane is, so that the caller knows which steps
+// to make exact (StepCounts in ButterflyCounts.cpp).
 
 #include <cstdint>
 #include <cstring>
@@ -67,7 +71,6 @@ constexpr unsigned Vectors = Lanes / VectorBytes;
 constexpr unsigned Slots = 128;
 
 typedef std::uint8_t Bytes __attribute__((vector_size(VectorBytes)));
-typedef std::uint16_t Words __attribute__((vector_size(VectorBytes)));
 
 // Where rotations are read as unaligned vectors, a slot keeps a copy of its
 // first vector after its 256 lanes for the reads that wrap.
@@ -206,41 +209,63 @@ template <class Emit>
     TwoLevels(level, in, [out](unsigned slot, unsigned j, const Bytes& v) { StoreVector(out[slot], j, v); });
 }
 
-// The lanes from `first` on of two byte vectors, interleaved into 16-bit
-// lanes of low and high bytes (the byte order of x86-64 and arm64), in one
-// shuffle that GCC finds a good instruction sequence for at every width.
-template <unsigned... Index>
-struct LaneIndices {};
-template <unsigned Count, unsigned... Index>
-struct CountedLanes : CountedLanes<Count - 1, Count - 1, Index...> {};
-template <unsigned... Index>
-struct CountedLanes<0, Index...> {
-    using Type = LaneIndices<Index...>;
-};
-using AllLanes = typename CountedLanes<VectorBytes>::Type;
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
 
-template <unsigned First, unsigned... Index>
-[[gnu::always_inline]] inline Words Interleaved(const Bytes& low, const Bytes& high, LaneIndices<Index...>)
+[[gnu::always_inline]] inline Bytes16 Larger(const Bytes16& a, const Bytes16& b) { return a > b ? a : b; }
+
+// The larger of the 16-byte pieces of `Width` bytes, lane by lane.
+template <unsigned Width>
+[[gnu::always_inline]] inline Bytes16 FoldedTo16(const std::uint8_t* lanes)
 {
-    return (Words)__builtin_shufflevector(low, high, (Index % 2 ? VectorBytes : 0) + First + Index / 2 ...);
+    if constexpr (Width == 16) {
+        Bytes16 v;
+        std::memcpy(&v, lanes, sizeof v);
+        return v;
+    } else {
+        return Larger(FoldedTo16<Width / 2>(lanes), FoldedTo16<Width / 2>(lanes + Width / 2));
+    }
 }
 
-// Levels 1 and 0, straight into the counts as 16-bit lanes: level 0's slot s
-// is the step 2 reverse(s) + 1, row reverse(s). Where a full agreement may
-// be, a lane of 0 is 256 where position 0 agrees (`agrees`: 1 where
-// key2[start] is key1[0]); compares stay on bytes, which every width has.
+// The largest of a vector's lanes: folded to 16 bytes, then onto itself
+// shifted by 8, 4, 2 and 1 lanes, all in registers.
+[[gnu::always_inline]] inline std::uint8_t LargestLane(const Bytes& v)
+{
+    std::uint8_t lanes[VectorBytes];
+    std::memcpy(lanes, &v, sizeof lanes);
+    Bytes16 m = FoldedTo16<VectorBytes>(lanes);
+    m = Larger(m, __builtin_shufflevector(m, m, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15));
+    m = Larger(m, __builtin_shufflevector(m, m, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7));
+    m = Larger(m, __builtin_shufflevector(m, m, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3));
+    m = Larger(m, __builtin_shufflevector(m, m, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1));
+    return m[0];
+}
+
+// Levels 1 and 0, straight into the counts modulo 256: level 0's slot s is
+// the step 2 reverse(s) + 1, row reverse(s). Each step's largest count is
+// taken on the way, while its lanes are still in registers; where a full
+// agreement may be, a lane of 0 is 256 where position 0 agrees (`agrees`:
+// 1 where key2[start] is key1[0]), and makes its step's largest 256.
 template <bool MayAgreeFully>
-[[gnu::noinline]] void LastLevels(const std::uint8_t* key1, const std::uint8_t* key2, const Slot* __restrict in, std::uint16_t* __restrict counts)
+[[gnu::noinline]] void LastLevels(const std::uint8_t* key1, const std::uint8_t* key2, const Slot* __restrict in,
+                                  std::uint8_t* __restrict counts, std::uint16_t* __restrict stepMaxima)
 {
     Bytes agrees[Vectors];
     for (unsigned j = 0; j < Vectors; ++j)
         agrees[j] = (Bytes)(Load(key2 + j * VectorBytes) == key1[0]) & 1;
-    TwoLevels(1, in, [&agrees, counts](unsigned slot, unsigned j, const Bytes& v) {
-        std::uint16_t* const to = counts + Reversed(slot, 7) * Lanes + j * VectorBytes;
-        const Bytes high = MayAgreeFully ? (Bytes)(v == 0) & agrees[j] : Bytes{};
-        const Words low = Interleaved<0>(v, high, AllLanes{}), upper = Interleaved<VectorBytes / 2>(v, high, AllLanes{});
-        std::memcpy(to, &low, sizeof low);
-        std::memcpy(to + VectorBytes / 2, &upper, sizeof upper);
+    // The four slots of a butterfly group, slot & 3 at level 1: the lanes'
+    // largest so far, and where a full agreement lies.
+    Bytes largest[4], full[4];
+    TwoLevels(1, in, [&](unsigned slot, unsigned j, const Bytes& v) {
+        const unsigned row = Reversed(slot, 7);
+        Store(counts + row * Lanes + j * VectorBytes, v);
+        Bytes& most = largest[slot & 3];
+        most = j == 0 ? v : (most > v ? most : v);
+        if (MayAgreeFully) {
+            const Bytes high = (Bytes)(v == 0) & agrees[j];
+            full[slot & 3] = j == 0 ? high : (full[slot & 3] | high);
+        }
+        if (j == Vectors - 1)
+            stepMaxima[row] = MayAgreeFully && LargestLane(full[slot & 3]) != 0 ? Lanes : LargestLane(most);
     });
 }
 
@@ -263,7 +288,7 @@ bool MayAgreeFully(const std::uint8_t* key1, const std::uint8_t* key2)
 // The passes are functions of their own (noinline above): inlined into one,
 // GCC 12 allocated their registers so that the AVX-512 path took a third
 // longer.
-void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t* counts)
+void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint8_t* counts, std::uint16_t* stepMaxima)
 {
     // The second set of slots starts 7 slots past the first's end, no
     // multiple of 4096 bytes from it, so that a store to one slot and a read
@@ -275,9 +300,9 @@ void CountMaps(const std::uint8_t* key1, const std::uint8_t* key2, std::uint16_t
     MiddleLevels(5, first, second);
     MiddleLevels(3, second, first);
     if (MayAgreeFully(key1, key2))
-        LastLevels<true>(key1, key2, first, counts);
+        LastLevels<true>(key1, key2, first, counts, stepMaxima);
     else
-        LastLevels<false>(key1, key2, first, counts);
+        LastLevels<false>(key1, key2, first, counts, stepMaxima);
 }
 
 } // namespace BUTTERFLY_NAMESPACE

@@ -161,16 +161,16 @@ void CountMapsByVotes(const SymbolKey& key1, const SymbolKey& key2, std::span<st
         CountVotesOfPairs<false>(key1, key2, counts);
 }
 
-std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2)
+std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2, std::size_t stopAbove)
 {
-    std::array<std::size_t, 256> histogram1{}, histogram2{};
-    for (std::size_t i = 0; i < KeyLength; ++i) {
-        ++histogram1[key1[i]];
-        ++histogram2[key2[i]];
-    }
+    // Each position of key 2 pairs with every position of key 1 of its
+    // value: one histogram and one look-up a position.
+    std::array<std::uint16_t, 256> histogram1{};
+    for (const std::uint8_t v : key1)
+        ++histogram1[v];
     std::size_t pairs = 0;
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs += histogram1[v] * histogram2[v];
+    for (std::size_t i = 0; i < KeyLength && pairs <= stopAbove; ++i)
+        pairs += histogram1[key2[i]];
     return pairs;
 }
 
@@ -189,7 +189,7 @@ CountMethod CheaperCountMethod(const TKeyTable& key1, const TKeyTable& key2)
     case ButterflyPath::Avx2: votesUpTo = 48; break;
     case ButterflyPath::Portable: votesUpTo = 96; break;
     }
-    return EqualPairs(key1, key2) <= votesUpTo ? CountMethod::Votes : CountMethod::Butterflies;
+    return EqualPairs(key1, key2, votesUpTo) <= votesUpTo ? CountMethod::Votes : CountMethod::Butterflies;
 }
 
 void CountMaps(const TKeyTable& key1, const TKeyTable& key2, CountMethod method, MapCounts& counts)

@@ -30,8 +30,9 @@ using MapCounts = std::array<std::uint16_t, PermRowCount>;
 enum class CountMethod : std::uint8_t { Votes, Sweep, Butterflies };
 
 // How many pairs of positions hold equal values: the votes' number, by
-// which the cheaper way is chosen.
-std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2);
+// which the cheaper way is chosen. Counting stops once the number passes
+// `stopAbove`, with a number above it, where only that matters.
+std::size_t EqualPairs(const TKeyTable& key1, const TKeyTable& key2, std::size_t stopAbove = SIZE_MAX);
 
 // The cheaper way for these keys, from how many pairs of positions hold
 // equal values.

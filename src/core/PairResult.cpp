@@ -1,53 +1,121 @@
 #include "PairResult.h"
 
 #include "AffineMaps.h"
+#include "ButterflyCounts.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
+#include <cstring>
 #include <optional>
 #include <utility>
+
+namespace {
+
+// The first of the counts from `from` up to `end` above `best`, `end` if
+// none: 16 at a time, which the architecture's baseline vectors compare at
+// once (as signed 16-bit lanes, which every count up to 256 fits).
+const std::uint16_t* FirstAbove(const std::uint16_t* from, const std::uint16_t* end, std::uint16_t best)
+{
+    typedef std::int16_t Lanes __attribute__((vector_size(16)));
+    constexpr std::size_t Chunk = 2 * sizeof(Lanes) / sizeof(std::uint16_t);
+    const Lanes bar = Lanes{} + static_cast<std::int16_t>(best);
+    for (; end - from >= static_cast<std::ptrdiff_t>(Chunk); from += Chunk) {
+        Lanes low, high;
+        std::memcpy(&low, from, sizeof low);
+        std::memcpy(&high, from + Chunk / 2, sizeof high);
+        const Lanes above = (low > bar) | (high > bar);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &above, sizeof halves);
+        if (halves[0] | halves[1])
+            break;
+    }
+    while (from != end && *from <= best)
+        ++from;
+    return from;
+}
+
+// The result from `size` counts by blocks of `block`, `largest` the largest
+// count of each, in row order: a block whose largest does not beat the best
+// so far holds no line, and one whose largest is not the best no tie.
+// blockCounts(b) gives block b's counts, read before it is asked again.
+template <class BlockCounts>
+PairResult ResultFromBlocks(std::size_t size, std::size_t full, bool withTies, std::span<const std::uint16_t> largest,
+                            std::size_t block, BlockCounts blockCounts)
+{
+    PairResult result;
+    const auto blockEnd = [&](std::size_t b) { return std::min(block, size - b * block); };
+    // The blocks that beat the best so far are found as the rows in them are.
+    const std::uint16_t* const last = largest.data() + largest.size();
+    for (const std::uint16_t* top = largest.data();
+         result.bestCount != full && (top = FirstAbove(top, last, result.bestCount)) != last; ++top) {
+        const std::size_t b = static_cast<std::size_t>(top - largest.data());
+        const std::uint16_t* const first = blockCounts(b);
+        const std::uint16_t* const end = first + blockEnd(b);
+        // Strictly greater, as the search's walk has it: a tie goes to the
+        // row met first.
+        for (const std::uint16_t* at = first;
+             result.bestCount != full && (at = FirstAbove(at, end, result.bestCount)) != end; ++at) {
+            result.bestCount = *at;
+            result.row = static_cast<PermIndex>(b * block + static_cast<std::size_t>(at - first));
+            result.progress.push_back({0, result.row, result.bestCount});
+        }
+    }
+    if (withTies && result.bestCount != 0)
+        for (std::size_t b = 0; b < largest.size(); ++b)
+            if (largest[b] == result.bestCount) {
+                const std::uint16_t* const first = blockCounts(b);
+                for (std::size_t k = 0; k < blockEnd(b); ++k)
+                    if (first[k] == result.bestCount)
+                        result.ties.push_back(static_cast<PermIndex>(b * block + k));
+            }
+    return result;
+}
+
+} // namespace
 
 PairResult ResultFromMapCounts(const MapCounts& counts, bool withTies)
 {
     return ResultFromCounts(counts, KeyLength, withTies);
 }
 
+PairResult ResultFromButterflyCounts(const ButterflyCounts& counts, const TKeyTable& key1, const TKeyTable& key2,
+                                     bool withTies)
+{
+    std::uint16_t step[KeyLength];
+    return ResultFromBlocks(PermRowCount, KeyLength, withTies, counts.maxima, KeyLength, [&](std::size_t h) {
+        StepCounts(counts, key1, key2, h, step);
+        return static_cast<const std::uint16_t*>(step);
+    });
+}
+
 PairResult ResultFromCounts(std::span<const std::uint16_t> counts, std::size_t size, bool withTies)
 {
-    PairResult result;
-    // A block's largest count, which the compiler finds a vector at a time,
-    // tells whether any of its rows beats the best so far.
+    // Blocks' largest counts, which the compiler finds a vector at a time.
     constexpr std::size_t Block = 64;
-    for (std::size_t block = 0; block < counts.size() && result.bestCount != size; block += Block) {
-        const std::size_t end = std::min(block + Block, counts.size());
-        std::uint16_t largest = 0;
-        for (std::size_t n = block; n < end; ++n)
-            largest = std::max(largest, counts[n]);
-        if (largest <= result.bestCount)
-            continue;
-        for (std::size_t n = block; n < end; ++n) {
-            // Strictly greater, as the search's walk has it: a tie goes to
-            // the row met first.
-            if (counts[n] <= result.bestCount)
-                continue;
-            result.bestCount = counts[n];
-            result.row = static_cast<PermIndex>(n);
-            result.progress.push_back({0, result.row, result.bestCount});
-            if (result.bestCount == size)
-                break;
-        }
+    std::array<std::uint16_t, PermRowCount / Block> largest{};
+    const std::size_t blocks = (counts.size() + Block - 1) / Block;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t end = std::min((b + 1) * Block, counts.size());
+        std::uint16_t most = 0;
+        for (std::size_t n = b * Block; n < end; ++n)
+            most = std::max(most, counts[n]);
+        largest[b] = most;
     }
-    if (withTies && result.bestCount != 0)
-        for (std::size_t n = 0; n < counts.size(); ++n)
-            if (counts[n] == result.bestCount)
-                result.ties.push_back(static_cast<PermIndex>(n));
-    return result;
+    return ResultFromBlocks(counts.size(), size, withTies, std::span(largest).first(blocks), Block,
+                            [&](std::size_t b) { return counts.data() + b * Block; });
 }
 
 PairResult ComparePair(const TKeyTable& key1, const TKeyTable& key2, bool withTies)
 {
+    const CountMethod method = CheaperCountMethod(key1, key2);
+    if (method == CountMethod::Butterflies) {
+        ButterflyCounts counts;
+        CountByButterflies(key1, key2, FastestButterflyPath(), counts);
+        return ResultFromButterflyCounts(counts, key1, key2, withTies);
+    }
     MapCounts counts;
-    CountMaps(key1, key2, CheaperCountMethod(key1, key2), counts);
+    CountMaps(key1, key2, method, counts);
     return ResultFromMapCounts(counts, withTies);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ButterflyCounts.h"
 #include "KeyTable.h"
 #include "MapCounts.h"
 #include "PermTable.h"
@@ -44,6 +45,10 @@ struct PairResult {
 // its best count while the first table's row is 0, so the lines of that row,
 // up to the first full agreement, are all it reports.
 PairResult ResultFromMapCounts(const MapCounts& counts, bool withTies);
+// The same from the butterflies' counts of these keys, reading only the
+// steps whose largest count can make a line or a tie.
+PairResult ResultFromButterflyCounts(const ButterflyCounts& counts, const TKeyTable& key1, const TKeyTable& key2,
+                                     bool withTies);
 // The same from the counts of keys of `size` entries (AffineMaps.h), whose
 // full agreement is `size`; `known` is left for the caller.
 PairResult ResultFromCounts(std::span<const std::uint16_t> counts, std::size_t size, bool withTies);

@@ -2,7 +2,8 @@
 """keycmp run as a person or a script runs it: its formats read back, bad
 files in the middle of a batch, standard input, its exit statuses and usage
 errors, and its results checked against key files compared here, plainly.
-Usage: keycmp_test.py KEYCMP [unittest arguments]"""
+Usage: keycmp_test.py KEYCMP [unittest arguments], such as a class: Keycmp,
+Batches"""
 import csv
 import io
 import json
@@ -88,7 +89,9 @@ def inverse(key):
     return out
 
 
-class Keycmp(unittest.TestCase):
+class KeyFiles(unittest.TestCase):
+    """A folder of key files of the test's own, and keycmp run on them."""
+
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.addCleanup(self.dir.cleanup)
@@ -117,6 +120,8 @@ class Keycmp(unittest.TestCase):
     def names(self, *names):
         return [self.path(n) for n in names]
 
+
+class Keycmp(KeyFiles):
     @unittest.skipUnless(sys.platform.startswith("linux") and shutil.which("ldd"), "needs ldd")
     def test_loads_neither_qt_nor_highway(self):
         # Every call of keycmp in a shell loop pays the loading of each
@@ -521,10 +526,10 @@ class Keycmp(unittest.TestCase):
             self.assertIn(b" of 256 agree at row ", line)
             self.assertNotIn(b"pairs", line)
 
-        # A FIFO without a writer holds the second chunk until Ctrl-C.
-        os.mkfifo(self.path("silent.fifo"))
-        status, data = under_terminal(["--progress-bar", *names[:4097], self.path("silent.fifo")],
-                                      interrupt_after_bar=True)
+        # Ctrl-C once the bar shows, during the whole search of the second
+        # pair (every key is read before the first pair, so no file can hold
+        # the batch there): the bar goes with it.
+        status, data = under_terminal(["--progress-bar", "--exhaustive", *names[:6]], interrupt_after_bar=True)
         self.assertEqual(status, -signal.SIGINT)
         self.assertEqual(screen_lines(data)[-1], b"")
         self.assertNotIn(b"pairs", b"".join(screen_lines(data)))
@@ -605,7 +610,17 @@ class Keycmp(unittest.TestCase):
                 (["--size", "1", *k[:2]], [b"--size"]), (["--size", "257", *k[:2]], [b"--size"]),
                 (["--size", "x", *k[:2]], [b"--size"]),
                 (["--size", "26", "--exhaustive", *k[:2]], [b"--exhaustive"]),
-                (["--size", "26", "--report", self.path("r.txt"), *k[:2]], [b"--report"])):
+                (["--size", "26", "--report", self.path("r.txt"), *k[:2]], [b"--report"]),
+                (["--shard", "0/3", *k], [b"--shard"]), (["--shard", "4/3", *k], [b"--shard"]),
+                (["--shard", "1", *k], [b"--shard"]), (["--best", "0", *k], [b"--best"]),
+                (["--min-count", "257", *k], [b"--min-count"]),
+                (["--best", "1", "--best-per-key", "1", *k], [b"--best", b"--best-per-key"]),
+                (["--all", *k[:2], "--against", k[2]], [b"--all", b"--against"]),
+                ([*k, "--against"], [b"--against"]), (["--against", *k], [b"--against"]),
+                (["--null", *k], [b"--null"]),
+                (["--report", self.path("r.txt"), "--shard", "1/1", *k[:2]], [b"--report", b"--shard"]),
+                (["--files-from", "-", "--against-from", "-"], [b"--files-from", b"--against-from"]),
+                (["--files-from", "-", "-", k[0]], [b"standard input"])):
             out = self.keycmp(*args, cwd=self.dir.name)
             self.assertEqual(out.returncode, 2, args)
             self.assertEqual(out.stdout, b"", args)
@@ -621,7 +636,9 @@ class Keycmp(unittest.TestCase):
         out = self.keycmp("--help")
         self.assertEqual(out.returncode, 0)
         for option in (b"--all", b"--format", b"--ties", b"--show", b"--improvements", b"--report", b"--exhaustive",
-                       b"--threads", b"--progress-bar", b"--no-progress-bar", b"--size", b"--inverse"):
+                       b"--threads", b"--progress-bar", b"--no-progress-bar", b"--size", b"--inverse", b"--files-from",
+                       b"--against", b"--against-from", b"--null", b"--min-count", b"--best", b"--best-per-key",
+                       b"--shard", b"--no-header"):
             self.assertIn(option, out.stdout)
         out = self.keycmp("--version")
         self.assertEqual(out.returncode, 0)
@@ -701,6 +718,177 @@ class Keycmp(unittest.TestCase):
         self.assertEqual(out.stderr.decode().count("\n"), 1)
         self.assertIn("Cannot create file", out.stderr.decode())
         self.assertIn(b"of 256 agree", out.stdout)
+
+
+class Batches(KeyFiles):
+    """Batches of names from lists, two sets, the best only and slices,
+    which CTest runs as a test of their own (cli_keycmp_batches)."""
+
+    def test_names_from_lists(self):
+        names = self.names("k0.txt", "k1.txt", "few.txt", "period.txt", "identity.txt")
+        named = self.keycmp("--all", "--format", "json", *names)
+        # One a line, CR LF lines and blank lines too, from a file or from
+        # standard input; NUL-separated, where a name may hold a line break.
+        self.write("names.lst", "\n".join(names[1:]).encode() + b"\n\n")
+        self.write("crlf.lst", b"".join(n.encode() + b"\r\n" for n in names[1:]))
+        broken = self.write("line\nbreak.txt", key_bytes(self.keys["few.txt"]))
+        self.write("null.lst", b"".join(n.encode() + b"\0" for n in names[1:]))
+        for args, stdin in ((["--files-from", self.path("names.lst")], None), (["--files-from", self.path("crlf.lst")], None),
+                            (["--files-from", "-"], "\n".join(names[1:]).encode()),
+                            (["-0", "--files-from", self.path("null.lst")], None)):
+            out = self.keycmp("--all", "--format", "json", names[0], *args, stdin=stdin)
+            self.assertEqual((out.returncode, out.stderr, out.stdout), (0, b"", named.stdout), args)
+        self.write("broken.lst", names[0].encode() + b"\0" + broken.encode() + b"\0")
+        out = self.keycmp("--null", "--files-from", self.path("broken.lst"), "--format", "json")
+        self.assertEqual((out.returncode, json.loads(out.stdout)["key2"]), (0, broken))
+
+        # More names than a command line holds: 20,000 of 100 characters.
+        os.mkdir(self.path("many"))
+        many = [os.path.join(self.path("many"), f"{i:05d}".ljust(96, "x") + ".txt") for i in range(20000)]
+        for name in many:
+            os.symlink(self.path("k1.txt"), name)
+        self.write("many.lst", "\n".join(many).encode())
+        out = self.keycmp("--format", "tsv", self.path("k0.txt"), "--files-from", self.path("many.lst"))
+        self.assertEqual(out.returncode, 0)
+        rows = out.stdout.decode().splitlines()[1:]
+        self.assertEqual([r.split("\t")[1] for r in rows], many)
+        self.assertEqual(len({r.split("\t", 2)[2] for r in rows}), 1)
+
+        out = self.keycmp("--files-from", self.path("no.lst"), *names[:2])
+        self.assertEqual((out.returncode, out.stdout), (1, b""))
+        self.assertIn(b"no.lst", out.stderr)
+        out = self.keycmp("--files-from", self.path("names.lst"), "--against-from", self.path("no-such.lst"))
+        self.assertEqual((out.returncode, out.stdout), (1, b""))
+
+    def test_two_sets(self):
+        first = self.names("k0.txt", "few.txt")
+        second = self.names("k1.txt", "period.txt", "identity.txt")
+        out = self.keycmp("--format", "json", "--ties", *first, "--against", *second)
+        self.assertEqual(out.returncode, 0)
+        rows = [json.loads(l) for l in out.stdout.splitlines()]
+        self.assertEqual([(r["key1"], r["key2"]) for r in rows], [(a, b) for a in first for b in second])
+        # Each pair as KEY1 against KEY2 gives it.
+        for a in first:
+            alone = self.keycmp("--format", "json", "--ties", a, *second).stdout.splitlines()
+            self.assertEqual([json.loads(l) for l in alone], [r for r in rows if r["key1"] == a])
+        self.assertEqual(self.keycmp(first[0], "--against", *second).stdout, self.keycmp(first[0], *second).stdout)
+        # With --inverse, every key of the second set is inverted, none of the first.
+        rand = random.Random(41)
+        perms = []
+        for i in range(4):
+            values = list(range(256))
+            rand.shuffle(values)
+            perms.append(self.write(f"perm{i}.txt", key_bytes(values)))
+        out = self.keycmp("--inverse", "--format", "json", *perms[:2], "--against", *perms[2:])
+        self.assertEqual(out.returncode, 0)
+        self.assertEqual(out.stdout, b"".join(self.keycmp("--inverse", "--format", "json", a, *perms[2:]).stdout
+                                              for a in perms[:2]))
+        # From lists, with a bad file in each set.
+        self.write("bad.txt", b"x\n")
+        self.write("first.lst", "\n".join([first[0], self.path("bad.txt"), first[1]]).encode())
+        self.write("second.lst", "\n".join([second[0], self.path("bad.txt"), *second[1:]]).encode())
+        out = self.keycmp("--format", "json", "--ties", "--files-from", self.path("first.lst"),
+                          "--against-from", self.path("second.lst"))
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual([json.loads(l) for l in out.stdout.splitlines()], rows)
+        self.assertEqual(out.stderr.decode().splitlines(), [f"keycmp: {self.path('bad.txt')}: line 1: 'x' is not a valid integer value."] * 2)
+
+    def batch_for_selection(self):
+        """Keys of few values, so that many pairs tie, and their --all TSV rows."""
+        rand = random.Random(40)
+        names = []
+        for i in range(9):
+            values = [rand.randrange(2 + i % 4) for _ in range(256)]
+            self.keys[f"s{i}.txt"] = values
+            names.append(self.write(f"s{i}.txt", key_bytes(values)))
+        out = self.keycmp("--all", "--format", "tsv", "--no-header", *names)
+        return names, [line.split("\t") for line in out.stdout.decode().splitlines()]
+
+    def test_best_and_min_count(self):
+        names, rows = self.batch_for_selection()
+        counts = sorted({int(r[2]) for r in rows})
+        self.assertGreater(len(rows), len(set(int(r[2]) for r in rows)))
+        middle = counts[len(counts) // 2]
+
+        def best(rows, n):
+            return sorted(rows, key=lambda r: -int(r[2]))[:n]
+
+        def per_key(rows, n):
+            return [r for key in dict.fromkeys(r[0] for r in rows) for r in best([r for r in rows if r[0] == key], n)]
+
+        reach = [r for r in rows if int(r[2]) >= middle]
+        cases = [
+            (["--min-count", str(middle)], reach),
+            (["--min-count", "0"], rows),
+            (["--min-count", "256"], []),
+            (["--best", "1"], best(rows, 1)),
+            (["--best", "7"], best(rows, 7)),
+            (["--best", "1000"], best(rows, 1000)),
+            (["--best", "5", "--min-count", str(middle)], best(reach, 5)),
+            (["--best-per-key", "1"], per_key(rows, 1)),
+            (["--best-per-key", "3"], per_key(rows, 3)),
+            (["--best-per-key", "2", "--min-count", str(middle)], per_key(reach, 2)),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                out = self.keycmp("--all", "--format", "tsv", *args, *names)
+                self.assertEqual(out.returncode, 0)
+                lines = out.stdout.decode().splitlines()
+                self.assertEqual(lines[0].split("\t")[0], "key1")
+                self.assertEqual([l.split("\t") for l in lines[1:]], expected)
+        # The other formats keep the same pairs, with what each pair shows.
+        out = self.keycmp("--all", "--best", "4", "--format", "json", "--ties", *names)
+        self.assertEqual([(j["key1"], j["key2"], j["count"]) for j in map(json.loads, out.stdout.splitlines())],
+                         [(r[0], r[1], int(r[2])) for r in best(rows, 4)])
+        out = self.keycmp("--best", "2", "--show", names[0], "--against", *names[1:])
+        lines = out.stdout.decode().splitlines()
+        self.assertEqual(len(lines), 2 * 18)
+        self.assertTrue(lines[18].startswith(f"{names[0]} "))
+
+    def test_shards_join_to_one_run(self):
+        names, _ = self.batch_for_selection()
+        self.write("bad.txt", b"x\n")
+        with_bad = names[:4] + [self.path("bad.txt")] + names[4:]
+        # A key with entries not known gives every line a column more, in
+        # every slice, whichever slice compares it.
+        partial = self.write("partial.txt", b"".join(b"?\r\n" if i % 3 else str(v).encode() + b"\r\n"
+                                                     for i, v in enumerate(self.keys["s2.txt"])))
+        batches = [["--all", *with_bad], [names[0], *with_bad[1:]], [*names[:3], "--against", *with_bad[3:]],
+                   ["--all", partial, *names[:6]]]
+        # The header is TSV's alone; the other formats join as any lines do,
+        # so the first batch alone takes them. More slices than some batches
+        # have pairs: empty ones too.
+        for batch in batches:
+            every = batch is batches[0]
+            for fmt, n in (("tsv", 1), ("tsv", 3), ("tsv", 12), ("text", 3), ("json", 3)) if every else (("tsv", 3), ("tsv", 12)):
+                one = self.keycmp("--format", fmt, "--ties", *batch)
+                with self.subTest(batch=batch[0], fmt=fmt, n=n):
+                    slices = [self.keycmp("--format", fmt, "--ties", "--shard", f"{k}/{n}", *batch) for k in range(1, n + 1)]
+                    self.assertEqual(b"".join(s.stdout for s in slices), one.stdout)
+                    # A slice tells the bad file, once, where its pairs name it;
+                    # many slices' pairs do not.
+                    for s in slices:
+                        self.assertEqual(s.stderr.count(b"bad.txt"), s.returncode)
+                    if with_bad[4] in batch:
+                        self.assertIn(1, [s.returncode for s in slices])
+                        if n == 12:
+                            self.assertIn(0, [s.returncode for s in slices])
+        no_header = [self.keycmp("--all", "--format", "tsv", "--no-header", "--shard", f"{k}/3", *names).stdout for k in (1, 2, 3)]
+        self.assertEqual(b"".join(no_header), self.keycmp("--all", "--format", "tsv", "--no-header", *names).stdout)
+
+        # The --best slices merged as the user guide merges them.
+        guide_recipe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cluster", "guide-recipe.sh")
+        for option, n, recipe in (("--best", "10", "merge-best"), ("--best-per-key", "3", "merge-best-per-key")):
+            merge = subprocess.run([guide_recipe, recipe], capture_output=True, check=True).stdout
+            for tasks in (2, 13):
+                with self.subTest(option=option, tasks=tasks):
+                    for k in range(1, tasks + 1):
+                        self.write(f"slice-{k}.tsv", self.keycmp("--all", option, n, "--no-header", "--format", "tsv", "--shard",
+                                                                 f"{k}/{tasks}", *names).stdout)
+                    subprocess.run(["sh", "-euc", f"tasks={tasks}\n" + merge.decode()], cwd=self.dir.name, check=True)
+                    with open(self.path("best.tsv"), "rb") as f:
+                        merged = f.read()
+                    self.assertEqual(merged, self.keycmp("--all", option, n, "--no-header", "--format", "tsv", *names).stdout)
 
 
 if __name__ == "__main__":

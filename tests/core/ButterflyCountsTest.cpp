@@ -55,20 +55,32 @@ std::string PathAndPairName(const testing::TestParamInfo<std::tuple<ButterflyPat
 
 struct ButterflyCountsTest : testing::TestWithParam<std::tuple<ButterflyPath, testkeys::Pair>> {};
 
-// Each path the processor runs counts every map as the definition and the
-// votes do, so the results, ties and lines are the votes' too.
+// Each path the processor runs counts every map, modulo 256 and exactly,
+// and takes each step's largest count, as the definition and the votes do,
+// so the results, ties and lines are the votes' too, read from every count
+// or from the steps' largest.
 TEST_P(ButterflyCountsTest, CountsEveryMapAsTheVotesAndTheDefinition)
 {
     const auto& [path, pair] = GetParam();
     MapCounts butterflies, votes;
     CountByButterflies(pair.key1, pair.key2, path, butterflies);
     CountMaps(pair.key1, pair.key2, CountMethod::Votes, votes);
+    ButterflyCounts modulo;
+    CountByButterflies(pair.key1, pair.key2, path, modulo);
     const MapCounts expected = BruteForceCounts(pair.key1, pair.key2);
     for (std::size_t n = 0; n < PermRowCount; ++n) {
         ASSERT_EQ(votes[n], expected[n]) << "row " << n << " by votes";
         ASSERT_EQ(butterflies[n], expected[n]) << "row " << n;
     }
-    EXPECT_EQ(ResultFromMapCounts(butterflies, true), ResultFromMapCounts(votes, true));
+    for (std::size_t h = 0; h < modulo.maxima.size(); ++h) {
+        ASSERT_EQ(modulo.maxima[h], *std::max_element(expected.begin() + 256 * h, expected.begin() + 256 * (h + 1)))
+            << "step " << h;
+        for (std::size_t s = 0; s < 256; ++s)
+            ASSERT_EQ(modulo.modulo256[h * 256 + s], expected[h * 256 + s] % 256) << "step " << h << ", start " << s;
+    }
+    const PairResult byVotes = ResultFromMapCounts(votes, true);
+    EXPECT_EQ(ResultFromMapCounts(butterflies, true), byVotes);
+    EXPECT_EQ(ResultFromButterflyCounts(modulo, pair.key1, pair.key2, true), byVotes);
 }
 
 // The paths this processor runs, Portable (which every one runs) among

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,98 @@ TEST(CheaperCountMethodTest, VotesForFewEqualPairsButterfliesOtherwise)
     EXPECT_EQ(CheaperCountMethod(testkeys::Affine(1, 0), testkeys::Affine(255, 255)), CountMethod::Butterflies);
     EXPECT_EQ(CheaperCountMethod(testkeys::Random(1), testkeys::Random(2)), CountMethod::Butterflies);
     EXPECT_EQ(CheaperCountMethod(testkeys::Filled(0), testkeys::Filled(0)), CountMethod::Butterflies);
+    // The number itself, up to every pair of positions of one value.
+    EXPECT_EQ(EqualPairs(one1, one2), 1u);
+    EXPECT_EQ(EqualPairs(testkeys::Periodic(2), testkeys::Periodic(2)), 2u * 128 * 128);
+    EXPECT_EQ(EqualPairs(testkeys::Filled(0), testkeys::Filled(0)), 256u * 256);
+    // Stopped past a bound: exact up to it, above it past it.
+    EXPECT_EQ(EqualPairs(one1, one2, 0), 1u);
+    EXPECT_EQ(EqualPairs(testkeys::Periodic(2), testkeys::Periodic(2), 2u * 128 * 128), 2u * 128 * 128);
+    EXPECT_GT(EqualPairs(testkeys::Filled(0), testkeys::Filled(0), 32), 32u);
 }
+
+// The result as the search's walk defines it, row by row over every count:
+// each count above every one before makes a line, up to the first full
+// agreement; the ties are every row of the best count.
+PairResult WalkedResult(std::span<const std::uint16_t> counts, std::uint16_t full)
+{
+    PairResult result;
+    for (std::size_t n = 0; n < counts.size() && result.bestCount != full; ++n)
+        if (counts[n] > result.bestCount) {
+            result.bestCount = counts[n];
+            result.row = static_cast<PermIndex>(n);
+            result.progress.push_back({0, result.row, result.bestCount});
+        }
+    for (std::size_t n = 0; n < counts.size() && result.bestCount != 0; ++n)
+        if (counts[n] == result.bestCount)
+            result.ties.push_back(static_cast<PermIndex>(n));
+    return result;
+}
+
+struct CountsCase {
+    const char* name;
+    std::uint16_t fill;
+    std::vector<std::pair<std::size_t, std::uint16_t>> set;
+};
+
+// Tables of counts on the edges of the blocks the result skips: lines at a
+// step's first and last start and at the edges of 16 counts, the best in the
+// very last row, ties spread over steps and blocks, a full agreement in a
+// step's middle with a tie and higher-looking rows after it, every count
+// equal, and a new best in every step.
+std::vector<CountsCase> CountsCases()
+{
+    std::vector<CountsCase> cases = {
+        {"BestInTheLastRow", 3, {{32767, 9}}},
+        {"LinesAtEdges", 1, {{15, 2}, {16, 3}, {255, 4}, {256, 5}, {511, 6}, {32512, 7}}},
+        {"TiesSpreadOverSteps", 0, {{5, 7}, {300, 7}, {9000, 7}, {20000, 6}, {32767, 7}}},
+        {"FullAgreementStopsTheLines", 2, {{40, 100}, {1000, 256}, {1001, 255}, {5000, 256}, {6000, 200}}},
+        {"AllEqual", 4, {}},
+        {"AllZero", 0, {}},
+        {"EveryStepANewBest", 0, {}},
+    };
+    for (std::size_t h = 0; h < 128; ++h)
+        cases.back().set.push_back({h * 256 + (h * 37) % 256, static_cast<std::uint16_t>(h + 1)});
+    return cases;
+}
+
+struct ResultFromCountsTest : testing::TestWithParam<CountsCase> {};
+
+// Blocks of 64 counts skipped by their largest, or the butterflies' steps
+// by theirs, counts of 256 wrapped: the walk's result each way; and the same for 312 counts, a size
+// that ends inside a block.
+TEST_P(ResultFromCountsTest, SkippedBlocksGiveTheWalksResult)
+{
+    const CountsCase& table = GetParam();
+    MapCounts counts;
+    counts.fill(table.fill);
+    for (const auto& [row, count] : table.set)
+        counts[row] = count;
+    // The butterflies' form of the same counts, for keys whose position 0
+    // agrees at the starts of the counts of 256 only (which no step holds
+    // beside a 0).
+    ButterflyCounts butterflies;
+    const TKeyTable key1 = testkeys::Filled(0);
+    TKeyTable key2 = testkeys::Filled(1);
+    for (std::size_t n = 0; n < PermRowCount; ++n) {
+        butterflies.modulo256[n] = static_cast<std::uint8_t>(counts[n]);
+        if (counts[n] == 256)
+            key2[PermStart(static_cast<PermIndex>(n))] = 0;
+    }
+    for (std::size_t h = 0; h < butterflies.maxima.size(); ++h)
+        butterflies.maxima[h] = *std::max_element(counts.begin() + 256 * h, counts.begin() + 256 * (h + 1));
+    const PairResult walked = WalkedResult(counts, 256);
+    EXPECT_EQ(ResultFromMapCounts(counts, true), walked);
+    EXPECT_EQ(ResultFromButterflyCounts(butterflies, key1, key2, true), walked);
+    PairResult withoutTies = walked;
+    withoutTies.ties.clear();
+    EXPECT_EQ(ResultFromButterflyCounts(butterflies, key1, key2, false), withoutTies);
+    const std::span<const std::uint16_t> some(counts.data(), 312);
+    EXPECT_EQ(ResultFromCounts(some, 26, true), WalkedResult(some, 26));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ResultFromCountsTest, testing::ValuesIn(CountsCases()),
+                         [](const testing::TestParamInfo<CountsCase>& table) { return table.param.name; });
 
 // The lines of the identity against its reversal: each later count doubles
 // the one before, and the search stops at the reversal itself.
