@@ -11,6 +11,7 @@
 // the program picks from what is left.
 
 #include "Application.h"
+#include "ProcessorTargets.h"
 #include "TableSearch.h"
 #include "Timing.h"
 #include "Unit1.h"
@@ -70,7 +71,7 @@ constexpr std::int64_t AboveAvx2 = HWY_AVX2 - 1;
 bool HasAvx512()
 {
 #if HWY_ARCH_X86
-    return (hwy::SupportedTargets() & AboveAvx2) != 0;
+    return (keykernel::ProcessorTargets() & AboveAvx2) != 0;
 #else
     return false;
 #endif
@@ -111,10 +112,10 @@ int main(int argc, char* argv[])
         clicks.push_back(ClickSeconds());
         alone.push_back(SearchAloneSeconds());
         if (avx512) {
-            hwy::DisableTargets(AboveAvx2);
+            keykernel::LeaveOutTargets(AboveAvx2);
             withoutPath = KernelPathName(FastestKernelPath());
             clicksWithout.push_back(ClickSeconds());
-            hwy::DisableTargets(0);
+            keykernel::LeaveOutTargets(0);
         }
     }
     std::printf("platform: %s, kernel path: %s, runs: %d (median)\n", qPrintable(QGuiApplication::platformName()),

@@ -47,7 +47,7 @@ std::string ErrorLine(std::string_view name, const Exception& error)
     if (detail.line)
         message = "line " + std::to_string(*detail.line + 1) + ": " + InvalidIntegerText(Shortened(detail.lineText));
     else
-        message = error.Message().toStdString();
+        message = error.Message();
     if (!detail.reason.empty())
         message += ": " + detail.reason;
     return "keycmp: " + ForTerminal(name) + ": " + ForTerminal(WithClosingPeriod(message)) + "\n";
@@ -144,12 +144,18 @@ struct LoadedKeys {
     bool partial = false;
 };
 
+// A thread's start, its stack and their unmapping at its end cost more
+// than reading a few small key files: a thread reads this many at least,
+// so that one pair, the commonest call in a shell loop, starts none.
+constexpr std::size_t KeysPerThread = 16;
+
 LoadedKeys LoadKeys(const Options& options, const std::vector<std::string>& names, std::uint64_t firstSecond,
                     const KeyReader& reader, unsigned threads)
 {
     LoadedKeys loaded;
     loaded.keys.resize(names.size());
-    ForEach(loaded.keys.size(), threads, [&](std::size_t i) {
+    const std::size_t readers = (loaded.keys.size() + KeysPerThread - 1) / KeysPerThread;
+    ForEach(loaded.keys.size(), static_cast<unsigned>(std::min<std::size_t>(threads, readers)), [&](std::size_t i) {
         const std::string& name = names[i];
         LoadedKey& key = loaded.keys[i] = reader.load(name);
         if (!key.key || !options.inverse || i < firstSecond) {
@@ -252,15 +258,8 @@ void WriteReport(const Options& options, const SymbolKey& key1, const PairResult
         writer.output(bytes);
         return;
     }
-    // The save takes Qt's names, which hold only what the system's encoding
-    // can decode: a name of other bytes would write some other file.
-    const QString path = NameOfPath(PathOfArgument(name));
-    if (NativePath(path) != PathOfArgument(name)) {
-        writer.fail("keycmp: " + ForTerminal(name) + ": a report's name must be text in the system's encoding.\n");
-        return;
-    }
     try {
-        WriteFileReplacing(path, QByteArray::fromStdString(bytes));
+        WriteFileReplacing(PathOfArgument(name), bytes);
     } catch (const Exception& error) {
         writer.fail(ErrorLine(name, error));
     }
@@ -286,8 +285,8 @@ bool ReadList(const std::string& list, bool nullSeparated, std::vector<std::stri
             return true;
         }
     }
-    const QString shown = standardInput ? QStringLiteral("-") : NameOfPath(path);
-    error = ErrorLine(list, Exception(QStringLiteral("Cannot open file ") + shown, {{}, {}, file->error().message()}));
+    const std::string shown = standardInput ? std::string("-") : MessageNameOfPath(path);
+    error = ErrorLine(list, Exception("Cannot open file " + shown, {{}, {}, file->error().message()}));
     return false;
 }
 

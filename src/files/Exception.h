@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <cstddef>
 #include <exception>
-#include <type_traits>
 #include <optional>
 #include <string>
 
@@ -18,43 +15,35 @@ struct ErrorDetail {
     std::string reason;
 };
 
-// The one error type of the files and platform layers. Nothing in the
-// window catches it: the application object ends the running click handler
-// and shows the message; keycmp prints it.
+// The one error type of the files and platform layers, its message in
+// UTF-8, so that keycmp, which links no Qt, prints it as it is; the window
+// takes it into its own strings where it shows it. Nothing in the window
+// catches it: the application object ends the running click handler and
+// shows the message; keycmp prints it.
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message, ErrorDetail detail = {})
-        : message_(std::move(message)),
-          detail_(std::move(detail)),
-          what_(message_.toLocal8Bit())
+    explicit Exception(std::string message, ErrorDetail detail = {})
+        : message_(std::move(message)), detail_(std::move(detail))
     {
     }
 
-    const QString& Message() const { return message_; }
+    const std::string& Message() const { return message_; }
     const ErrorDetail& Detail() const { return detail_; }
-    const char* what() const noexcept override { return what_.constData(); }
+    const char* what() const noexcept override { return message_.c_str(); }
 
 private:
-    QString message_;
+    std::string message_;
     ErrorDetail detail_;
-    QByteArray what_;
 };
 
-// A message as it is shown, in the window's QString or keycmp's UTF-8 bytes.
-// Kept on purpose: a message gets a closing period when its last character
-// lies above '.', compared as an unsigned code, so not after '.', '-' or a
-// blank; pinned by KeyLoadTest::reportsFilesThatCannotBeOpened.
-template <class Text>
-Text WithClosingPeriod(Text message)
+// A message as it is shown, in the window and by keycmp. Kept on purpose: a
+// message gets a closing period when its last character lies above '.',
+// compared as an unsigned code, so not after '.', '-' or a blank; pinned by
+// KeyLoadTest::reportsFilesThatCannotBeOpened. A character outside ASCII
+// ends in a byte above 0x7F, as its UTF-16 code lies above '.'.
+inline std::string WithClosingPeriod(std::string message)
 {
-    if (message.size() == 0)
-        return message;
-    unsigned last = 0;
-    if constexpr (std::is_same_v<Text, QString>)
-        last = message.back().unicode();
-    else
-        last = static_cast<unsigned char>(message.back());
-    if (last > u'.')
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         message += '.';
     return message;
 }

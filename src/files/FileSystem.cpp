@@ -1,13 +1,12 @@
 #include "FileSystem.h"
 
 #include "Exception.h"
+#include "FileReplace.h"
 #include "InputFile.h"
 #include "KeyText.h"
+#include "Utf8.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
+#ifndef _WIN32
 #include "InPlaceWrite.h"
 #endif
 
@@ -48,21 +47,25 @@ FileText ReadTextFile(InputFile& file, std::size_t capacity)
     }
 }
 
-std::filesystem::path NativePath(const QString& name)
+std::string MessageNameOfPath(const std::filesystem::path& path)
 {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(name.toStdWString());
+#ifdef _WIN32
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
 #else
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
-#endif
-}
-
-QString NameOfPath(const std::filesystem::path& path)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+    const std::string& bytes = path.native();
+    std::string name;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Utf8CharacterLength(std::string_view(bytes).substr(i));
+        if (length == 0) {
+            name += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            name.append(bytes, i, length);
+            i += length;
+        }
+    }
+    return name;
 #endif
 }
 
@@ -72,73 +75,86 @@ namespace {
 // scanner, the search indexer or a sync client does, keeps Windows from
 // replacing it meanwhile: the replace is tried again for about a second
 // before the save gives up. POSIX replaces a file that others hold open.
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 constexpr int ReplaceAttempts = 11;
 #else
 constexpr int ReplaceAttempts = 1;
 #endif
 constexpr std::chrono::milliseconds ReplacePause{100};
 
-Exception CannotCreate(const QString& path, const QString& reason)
+// Where a link leads, followed link by link as far as 128 of them; the
+// path itself when it is no link, or the links go round.
+std::filesystem::path Followed(const std::filesystem::path& path)
 {
-    return Exception(QStringLiteral("Cannot create file ") + path, {{}, {}, reason.toStdString()});
+    std::filesystem::path target = path;
+    std::error_code error;
+    for (int depth = 0; depth < 128; ++depth) {
+        if (!std::filesystem::is_symlink(target, error))
+            return target;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error)
+            return path;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return path;
+}
+
+Exception CannotCreate(const std::filesystem::path& path, const std::string& reason)
+{
+    return Exception("Cannot create file " + MessageNameOfPath(path), {{}, {}, reason});
 }
 
 // One write of the whole file beside `path` and its replace of `path`;
 // false when only the replace failed.
-bool WriteAndReplace(const QString& path, const QByteArray& bytes)
+bool WriteAndReplace(const std::filesystem::path& path, std::string_view bytes)
 {
-    // Unbuffered: with a buffer, a failing final flush is not reported by
-    // commit() in this Qt version, and an empty file would replace the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-#ifdef Q_OS_UNIX
+    const FileReplace replace = WriteBesideAndReplace(Followed(path), bytes);
+    switch (replace.status) {
+    case FileReplace::Replaced:
+        return true;
+    case FileReplace::NotOpened:
+#ifndef _WIN32
         // A folder may forbid new files while the file in it may be written
         // (a folder of another user's that shares the file): where no file
-        // can be made beside it, the file is written in place. Qt's own
-        // fallback for it (setDirectWriteFallback) truncates the file as it
-        // opens it, so a failing write would leave it partly written.
+        // can be made beside it, the file is written in place, once the
+        // room for it is reserved, so that a failing write leaves it as it
+        // was.
         switch (WriteInPlace(path, bytes)) {
         case InPlaceWrite::Written:
             return true;
         case InPlaceWrite::Failed:
-            throw Exception(QStringLiteral("Stream write error"));
+            throw Exception("Stream write error");
         case InPlaceWrite::NotOpened:
             break;
         }
 #endif
-        throw CannotCreate(path, file.errorString());
+        throw CannotCreate(path, replace.error.message());
+    case FileReplace::WriteFailed:
+        throw Exception("Stream write error", {{}, {}, replace.error.message()});
+    case FileReplace::RenameFailed:
+        // On Windows another program holds the earlier file open.
+        break;
     }
-    if (file.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Stream write error"), {{}, {}, file.errorString().toStdString()});
-    if (file.commit())
-        return true;
-    // The new file could not take the old one's name: on Windows another
-    // program holds the old one open; Qt 6.8 on Linux writes the file
-    // unnamed and names it only here, so a folder that has gone passes the
-    // opening and fails here.
-    if (file.error() == QFileDevice::RenameError)
-        return false;
-    throw Exception(QStringLiteral("Stream write error"), {{}, {}, file.errorString().toStdString()});
+    return false;
 }
 
 } // namespace
 
-void WriteFileReplacing(const QString& path, const QByteArray& bytes)
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes)
 {
-#ifdef Q_OS_UNIX
+#ifndef _WIN32
     // Before a byte is written, beside the file or in place: past the limit
     // the write would end the program instead of failing.
     if (!FitsFileSizeLimit(bytes.size()))
-        throw Exception(QStringLiteral("Stream write error"), {{}, {}, "File too large"});
+        throw Exception("Stream write error", {{}, {}, "File too large"});
     const SpecialFileWrite through = WriteThroughSpecialFile(path, bytes);
     switch (through.status) {
     case SpecialFileWrite::Written:
         return;
     case SpecialFileWrite::NotOpened:
-        throw CannotCreate(path, QString::fromStdString(through.error.message()));
+        throw CannotCreate(path, through.error.message());
     case SpecialFileWrite::Failed:
-        throw Exception(QStringLiteral("Stream write error"), {{}, {}, through.error.message()});
+        throw Exception("Stream write error", {{}, {}, through.error.message()});
     case SpecialFileWrite::NoSpecialFile:
         break;
     }

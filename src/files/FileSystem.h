@@ -2,12 +2,10 @@
 
 #include "InputFile.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // Reads a file for a text view: its text (TextOfFile), whose end at a NUL
@@ -28,10 +26,10 @@ FileText ReadTextFile(const std::filesystem::path& path, std::size_t capacity,
 // The same from a file already opened, standard input among them.
 FileText ReadTextFile(InputFile& file, std::size_t capacity);
 
-// A name as the window holds it, as a path to open, and back: on POSIX the
-// bytes of the file system's encoding, on Windows the UTF-16 name.
-std::filesystem::path NativePath(const QString& name);
-QString NameOfPath(const std::filesystem::path& path);
+// A path's name as a message gives it, in UTF-8: on POSIX its bytes, each
+// one that is no part of a UTF-8 character shown as U+FFFD, on Windows its
+// UTF-16 name.
+std::string MessageNameOfPath(const std::filesystem::path& path);
 
 // Replaces `path` with `bytes` only once all of them are written and
 // flushed, so a failed write leaves any earlier file as it was; on Windows
@@ -45,4 +43,4 @@ QString NameOfPath(const std::filesystem::path& path);
 // /dev/null, /dev/full) is written through, where it stands, and never
 // replaced by a regular file. Raises "Cannot create file <path>" or "Stream
 // write error", with the system's reason where it gives one.
-void WriteFileReplacing(const QString& path, const QByteArray& bytes);
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);

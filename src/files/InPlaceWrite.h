@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
 #include <system_error>
 
-// POSIX only: what a save needs there beyond Qt's atomic replace
-// (InPlaceWrite_unix.cpp).
+// POSIX only: what a save needs there beyond the replace of a file
+// (FileReplace.h, InPlaceWrite_unix.cpp).
 
 // Whether a file of `size` bytes stays within the process's file-size limit
 // (RLIMIT_FSIZE). A write past the limit fails, and first raises SIGXFSZ,
 // which ends a program that has not set it aside: a save checks before it
 // writes a byte, so that the limit fails it as a full disk would.
-bool FitsFileSizeLimit(qint64 size);
+bool FitsFileSizeLimit(std::uint64_t size);
 
 // Writes `bytes` over the file at `path`, where it stands, for a folder that
 // forbids new files beside it. The room for all of them is reserved first,
@@ -25,7 +25,7 @@ enum class InPlaceWrite {
     Failed,    // the earlier bytes stand, but for the failures above
     Written,
 };
-InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes);
+InPlaceWrite WriteInPlace(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes `bytes` through the file at `path` where that is there and is no
 // regular file: a device, a FIFO or a socket. A replace would put a regular
@@ -41,4 +41,4 @@ struct SpecialFileWrite {
     } status;
     std::error_code error;
 };
-SpecialFileWrite WriteThroughSpecialFile(const QString& path, const QByteArray& bytes);
+SpecialFileWrite WriteThroughSpecialFile(const std::filesystem::path& path, std::string_view bytes);

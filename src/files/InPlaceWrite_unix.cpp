@@ -2,8 +2,6 @@
 
 #include "SystemError.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -14,7 +12,7 @@
 
 #include <utility>
 
-bool FitsFileSizeLimit(qint64 size)
+bool FitsFileSizeLimit(std::uint64_t size)
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
@@ -44,30 +42,30 @@ private:
     int fd_;
 };
 
-bool WriteAllAt0(int fd, const QByteArray& bytes)
+bool WriteAllAt0(int fd, std::string_view bytes)
 {
-    qint64 done = 0;
+    std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), done);
+        const ssize_t wrote = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
             return false;
-        done += wrote;
+        done += static_cast<std::size_t>(wrote);
     }
     return true;
 }
 
 } // namespace
 
-InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes)
+InPlaceWrite WriteInPlace(const std::filesystem::path& path, std::string_view bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const char* name = path.c_str();
     // Readable too where it may be: on a file system without fallocate,
     // posix_fallocate reserves the room itself, and reads the file for it.
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(name, O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 && errno == EACCES)
-        fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        fd = ::open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
     Descriptor file(fd);
     if (file.get() < 0)
         return InPlaceWrite::NotOpened;
@@ -82,7 +80,7 @@ InPlaceWrite WriteInPlace(const QString& path, const QByteArray& bytes)
             // file; what it added goes again. The earlier bytes stand even
             // where that fails too, followed by zeros.
             const bool shortened = size <= before.st_size || ::ftruncate(file.get(), before.st_size) == 0;
-            Q_UNUSED(shortened);
+            static_cast<void>(shortened);
             return InPlaceWrite::Failed;
         }
     }
@@ -126,13 +124,13 @@ private:
 
 } // namespace
 
-SpecialFileWrite WriteThroughSpecialFile(const QString& path, const QByteArray& bytes)
+SpecialFileWrite WriteThroughSpecialFile(const std::filesystem::path& path, std::string_view bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const char* name = path.c_str();
     struct stat status {};
-    if (::stat(name.constData(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+    if (::stat(name, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
         return {SpecialFileWrite::NoSpecialFile, {}};
-    Descriptor file(::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor file(::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
         return {SpecialFileWrite::NotOpened, LastSystemError()};
     // Opened: from here a FIFO's reader takes the bytes at its own pace.
@@ -140,16 +138,16 @@ SpecialFileWrite WriteThroughSpecialFile(const QString& path, const QByteArray& 
     if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return {SpecialFileWrite::Failed, LastSystemError()};
     const PipeSignalHeld held;
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t wrote = ::write(file.get(), data, static_cast<size_t>(left));
+        const ssize_t wrote = ::write(file.get(), data, left);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
             return {SpecialFileWrite::Failed, wrote < 0 ? LastSystemError() : std::make_error_code(std::errc::io_error)};
         data += wrote;
-        left -= wrote;
+        left -= static_cast<std::size_t>(wrote);
     }
     if (!file.close())
         return {SpecialFileWrite::Failed, LastSystemError()};

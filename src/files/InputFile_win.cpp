@@ -1,5 +1,6 @@
 #include "InputFile.h"
 
+#include "LongPath_win.h"
 #include "SystemError.h"
 
 #include <windows.h>
@@ -8,32 +9,6 @@
 #include <string>
 
 namespace {
-
-// The path as CreateFileW reads it past MAX_PATH (260 characters): absolute
-// and in the \\?\ namespace, \\?\UNC\ for a share, as Qt's own file engine
-// names every file, so that a key opens wherever QFile would open it. A name
-// in the device namespace (\\.\, which GetFullPathNameW also gives for NUL or
-// COM1) stays as it is: the check below refuses it.
-std::wstring LongPath(const std::filesystem::path& path)
-{
-    const std::wstring native = std::filesystem::path(path).make_preferred().native();
-    if (native.starts_with(L"\\\\.\\") || native.starts_with(L"\\\\?\\"))
-        return native;
-    std::wstring absolute(::GetFullPathNameW(native.c_str(), 0, nullptr, nullptr), L'\0');
-    const DWORD length = ::GetFullPathNameW(native.c_str(), static_cast<DWORD>(absolute.size()), absolute.data(), nullptr);
-    if (length == 0 || length >= absolute.size())
-        return native;
-    absolute.resize(length);
-    // GetFullPathNameW drops a trailing blank, which would open "key" for
-    // "key "; the \\?\ namespace takes the name as written.
-    if (native.ends_with(L' '))
-        absolute += L' ';
-    if (absolute.starts_with(L"\\\\.\\"))
-        return absolute;
-    if (absolute.starts_with(L"\\\\"))
-        return L"\\\\?\\UNC\\" + absolute.substr(2);
-    return L"\\\\?\\" + absolute;
-}
 
 // A folder does not open without backup semantics; a pipe or a console,
 // serial or printer device opens but could hold a read forever, so it is

@@ -15,26 +15,26 @@
 
 namespace {
 
-std::string ViewText(const FileText& file, const QString& name)
+std::string ViewText(const FileText& file, const std::string& name)
 {
     if (file.status == FileText::CannotOpen)
-        throw Exception(QStringLiteral("Cannot open file ") + name, {{}, {}, file.error.message()});
+        throw Exception("Cannot open file " + name, {{}, {}, file.error.message()});
     if (file.status == FileText::TooLarge)
-        throw Exception(QStringLiteral("Text exceeds memo capacity"));
+        throw Exception("Text exceeds memo capacity");
     return NormaliseLineBreaks(file.bytes);
 }
 
 } // namespace
 
-std::string ReadViewText(const QString& path)
+std::string ReadViewText(const std::filesystem::path& path)
 {
-    return ViewText(ReadTextFile(NativePath(path), ViewCapacity), path);
+    return ViewText(ReadTextFile(path, ViewCapacity), MessageNameOfPath(path));
 }
 
 std::string ReadViewTextOfStandardInput()
 {
     InputFile input{InputFile::StandardInput{}};
-    return ViewText(ReadTextFile(input, ViewCapacity), QStringLiteral("-"));
+    return ViewText(ReadTextFile(input, ViewCapacity), "-");
 }
 
 namespace {
@@ -52,7 +52,7 @@ std::string KeyFileText(const std::filesystem::path& path)
 {
     if (path == "-")
         return ReadViewTextOfStandardInput();
-    return ViewText(ReadTextFile(path, ViewCapacity, InputFile::Reading::ToEnd), NameOfPath(path));
+    return ViewText(ReadTextFile(path, ViewCapacity, InputFile::Reading::ToEnd), MessageNameOfPath(path));
 }
 
 } // namespace
@@ -80,11 +80,9 @@ SymbolKey ReadSymbolKeyFile(const std::filesystem::path& path, std::size_t size)
     case SymbolKeyFromLines::None: break;
     case SymbolKeyFromLines::NotAnInteger: throw InvalidIntegerError(line(read.badLine), read.badLine);
     case SymbolKeyFromLines::WrongLength:
-        throw Exception(QStringLiteral("'%1' holds %2 symbols, not %3")
-                            .arg(QString::fromLatin1(line(0).data(), static_cast<qsizetype>(line(0).size())))
-                            .arg(line(0).size())
-                            .arg(size));
-    case SymbolKeyFromLines::NothingKnown: throw Exception(QStringLiteral("No entry of the key is known"));
+        throw Exception("'" + Latin1ToUtf8(line(0)) + "' holds " + std::to_string(line(0).size()) + " symbols, not "
+                        + std::to_string(size));
+    case SymbolKeyFromLines::NothingKnown: throw Exception("No entry of the key is known");
     }
     return *read.key;
 }
@@ -95,12 +93,15 @@ SymbolKey InverseOfKey(const SymbolKey& key)
     if (inverted.inverse)
         return *inverted.inverse;
     // Lines and characters counted from 1, as an editor counts them.
-    const QString place = key.letters ? QStringLiteral("character %1") : QStringLiteral("line %1");
+    const auto number = [](std::size_t i) { return std::to_string(i + 1); };
     if (inverted.unknownAt)
-        throw Exception(QStringLiteral("The key has no inverse: %1 is '?'").arg(place.arg(*inverted.unknownAt + 1)));
+        throw Exception("The key has no inverse: " + std::string(key.letters ? "character " : "line ")
+                        + number(*inverted.unknownAt) + " is '?'");
     const std::uint8_t value = key.values[inverted.second];
-    const QString symbol = key.letters ? QStringLiteral("'%1'").arg(QChar(value)) : QString::number(value);
-    const QString places = key.letters ? QStringLiteral("characters %1 and %2") : QStringLiteral("lines %1 and %2");
-    throw Exception(QStringLiteral("The key has no inverse: %1 stands on %2")
-                        .arg(symbol, places.arg(inverted.first + 1).arg(inverted.second + 1)));
+    std::string symbol = std::to_string(value);
+    if (key.letters)
+        symbol = std::string(1, '\'').append(Latin1ToUtf8(std::string(1, static_cast<char>(value)))).append(1, '\'');
+    throw Exception("The key has no inverse: " + symbol + " stands on "
+                    + (key.letters ? "characters " : "lines ") + number(inverted.first) + " and "
+                    + number(inverted.second));
 }

@@ -3,8 +3,6 @@
 #include "KeyTable.h"
 #include "SymbolKey.h"
 
-#include <QString>
-
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -20,7 +18,7 @@ inline constexpr std::size_t ViewCapacity = 1024 * 1024;
 // The text a view takes from a file: up to its first NUL byte, every line
 // break one '\n'. Raises "Cannot open file <path>" or, above the view's
 // capacity, "Text exceeds memo capacity".
-std::string ReadViewText(const QString& path);
+std::string ReadViewText(const std::filesystem::path& path);
 // The same from standard input, read to its end; its messages name "-".
 std::string ReadViewTextOfStandardInput();
 

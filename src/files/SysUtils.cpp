@@ -7,9 +7,20 @@ constexpr char InvalidIntegerEnd[] = "' is not a valid integer value";
 
 } // namespace
 
-QString IntToStr(std::int64_t value)
+std::string Latin1ToUtf8(std::string_view text)
 {
-    return QString::number(value);
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | code >> 6);
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
 }
 
 std::string InvalidIntegerText(std::string_view line)
@@ -18,13 +29,7 @@ std::string InvalidIntegerText(std::string_view line)
     return text.append(line).append(InvalidIntegerEnd);
 }
 
-Exception InvalidIntegerError(const QString& line)
-{
-    return Exception(u'\'' + line + QLatin1String(InvalidIntegerEnd));
-}
-
 Exception InvalidIntegerError(std::string_view line, std::size_t index)
 {
-    return Exception(InvalidIntegerError(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()))).Message(),
-                     {index, std::string(line), {}});
+    return Exception(InvalidIntegerText(Latin1ToUtf8(line)), {index, std::string(line), {}});
 }

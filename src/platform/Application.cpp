@@ -86,7 +86,7 @@ void TApplication::RunHandler(const std::function<void()>& handler)
     } catch (const Exception& error) {
         ShowException(error);
     } catch (const std::exception& error) {
-        ShowException(Exception(QString::fromLocal8Bit(error.what())));
+        ShowException(Exception(QString::fromLocal8Bit(error.what()).toStdString()));
     }
     --handlerDepth_;
     if (handlerDepth_ == 0 && terminated_)
@@ -117,7 +117,7 @@ QWidget* TApplication::MessageBoxOwner() const
 
 void TApplication::ShowException(const Exception& error)
 {
-    const MessageBoxRequest request{WithClosingPeriod(error.Message()), Title(), QMessageBox::Critical, QMessageBox::Ok};
+    const MessageBoxRequest request{QString::fromStdString(WithClosingPeriod(error.Message())), Title(), QMessageBox::Critical, QMessageBox::Ok};
     if (showMessageBox_)
         showMessageBox_(request);
     else

@@ -1,6 +1,7 @@
 #include "Memo.h"
 
 #include "FileSystem.h"
+#include "NativePath.h"
 #include "KeyFile.h"
 #include "KeyText.h"
 #include "ResultReport.h"
@@ -19,7 +20,7 @@ void TStrings::Clear()
 
 void TStrings::LoadFromFile(const QString& path)
 {
-    const std::string text = ReadViewText(path);
+    const std::string text = ReadViewText(NativePath(path));
     view_.setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -28,7 +29,7 @@ void TStrings::SaveToFile(const QString& path) const
     std::vector<std::string> lines;
     for (QTextBlock block = view_.document()->begin(); block.isValid(); block = block.next())
         lines.push_back(block.text().toLatin1().toStdString());
-    WriteFileReplacing(path, QByteArray::fromStdString(ResultFileBytes(lines)));
+    WriteFileReplacing(NativePath(path), ResultFileBytes(lines));
 }
 
 QString TStrings::Strings(int index) const

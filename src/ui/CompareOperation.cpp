@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "ResultReport.h"
-#include "SysUtils.h"
 #include "TableSearch.h"
 #include "Unit1.h"
 
@@ -35,7 +34,7 @@ void Search(const TableSearch& search)
         [](unsigned row) {
             P1 = static_cast<std::uint16_t>(row);
             Application->ProcessMessages();
-            Form1->SetCaption(IntToStr(P1));
+            Form1->SetCaption(QString::number(P1));
         },
         [](unsigned, RowRecord record) {
             P2 = record.column;

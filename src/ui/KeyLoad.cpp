@@ -17,6 +17,6 @@ void LoadKey(TOpenDialog& dialog, TMemo& view, TKeyTable& key)
     const auto line = [&view](std::size_t i) { return view.Lines->Strings(static_cast<int>(i)); };
     const KeyFromLines read = ReadKeyFromLines([&line](std::size_t i) { return line(i).toLatin1().toStdString(); });
     if (!read.key)
-        throw InvalidIntegerError(line(read.firstBadLine));
+        throw Exception(InvalidIntegerText(line(read.firstBadLine).toStdString()));
     key = *read.key;
 }

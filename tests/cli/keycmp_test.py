@@ -13,6 +13,7 @@ import os
 import random
 import re
 import select
+import shutil
 import signal
 import stat
 import subprocess
@@ -121,6 +122,17 @@ class KeyFiles(unittest.TestCase):
 
 
 class Keycmp(KeyFiles):
+    @unittest.skipUnless(sys.platform.startswith("linux") and shutil.which("ldd"), "needs ldd")
+    def test_loads_neither_qt_nor_highway(self):
+        # Every call of keycmp in a shell loop pays the loading of each
+        # library it links: Qt Core, with ICU, glib and pcre2, and Highway's
+        # library cost most of a start, and keycmp needs none of them.
+        # A keycmp linked statically loads none at all ("not a dynamic
+        # executable").
+        libraries = subprocess.run(["ldd", KEYCMP], capture_output=True).stdout
+        for name in (b"libQt6", b"libhwy", b"libicu", b"libglib", b"libpcre2"):
+            self.assertNotIn(name, libraries)
+
     def test_formats_read_back_alike_and_hold_the_maps(self):
         # A name is data, never a format: "%1" once took the count's place.
         self.keys["x%1y.txt"] = self.keys["k0.txt"][::-1]
@@ -441,13 +453,15 @@ class Keycmp(KeyFiles):
         line = self.keycmp("--format", "json", first, name).stdout
         self.assertIn(b"caf\\udce9.txt", line)
         self.assertEqual(os.fsencode(json.loads(line)["key2"]), name)
-        # The save takes names it can decode only: any other is refused,
-        # rather than another file written.
-        before = set(os.listdir(self.dir.name))
-        out = self.keycmp("--report", name[:-4] + b".report", first, name)
-        self.assertEqual((out.returncode, out.stderr.count(b"\n")), (1, 1))
-        self.assertIn(b"caf\\xE9.report", out.stderr)
-        self.assertEqual(set(os.listdir(self.dir.name)), before)
+        # The save takes a name's bytes as they are too: the report is
+        # written to that very name, and no other file is made.
+        before = set(os.listdir(os.fsencode(self.dir.name)))
+        report = name[:-4] + b".report"
+        out = self.keycmp("--report", report, first, name)
+        self.assertEqual((out.returncode, out.stderr), (0, b""))
+        self.assertEqual(set(os.listdir(os.fsencode(self.dir.name))), before | {os.path.basename(report)})
+        with open(report, "rb") as f:
+            self.assertIn(b"\r\n", f.read())
 
     @unittest.skipUnless(os.name == "posix", "needs a pseudo-terminal")
     def test_progress_bar_on_a_terminal(self):

@@ -1,4 +1,5 @@
 #include "KernelTables.h"
+#include "ProcessorTargets.h"
 
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
@@ -236,23 +237,31 @@ TEST(KernelPaths, ReferenceFirstAndFastestLastEachNamedOnce)
     }
 }
 
-// The window's benchmark clicks as on a processor without AVX-512 by
-// telling Highway to leave out its targets above AVX2: the hand-written
-// AVX-512 path must go with them, and AVX2 become the fastest.
-TEST(KernelPaths, LeaveOutAvx512WhenHighwayDoes)
+// The kernel checks the processor itself, to keep Highway's library out of
+// its programs: it must find every target Highway's own check finds, no
+// more and no fewer, on whatever processor runs the tests.
+TEST(KernelPaths, ProcessorTargetsAreHighwaysOwn)
 {
-    if ((hwy::SupportedTargets() & HWY_AVX2) == 0)
+    EXPECT_EQ(keykernel::ProcessorTargets(), hwy::SupportedTargets());
+}
+
+// The window's benchmark clicks as on a processor without AVX-512 by
+// telling the kernel to leave out Highway's targets above AVX2: the
+// hand-written AVX-512 path must go with them, and AVX2 become the fastest.
+TEST(KernelPaths, LeaveOutAvx512WithHighwaysTargets)
+{
+    if ((keykernel::ProcessorTargets() & HWY_AVX2) == 0)
         GTEST_SKIP() << "no AVX2 on this processor";
     const std::vector<KernelPath> all = AvailableKernelPaths();
-    hwy::DisableTargets(HWY_AVX2 - 1);
+    keykernel::LeaveOutTargets(HWY_AVX2 - 1);
     const std::vector<KernelPath> paths = AvailableKernelPaths();
-    hwy::DisableTargets(0);
+    keykernel::LeaveOutTargets(0);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), KernelPath(KernelPath::Avx512)), 0);
     EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
                             [](KernelPath path) { return path.kind == KernelPath::Highway && path.target < HWY_AVX2; }),
               0);
     EXPECT_EQ(paths.back(), KernelPath(KernelPath::Highway, HWY_AVX2));
-    // And all of them are back once Highway is told so.
+    // And all of them are back once the kernel is told so.
     EXPECT_EQ(AvailableKernelPaths(), all);
 }
 

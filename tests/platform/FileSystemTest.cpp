@@ -1,4 +1,5 @@
 #include "FileSystem.h"
+#include "NativePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Reading key files where POSIX permissions decide who may read them.
 #include "Exception.h"
 #include "FileSystem.h"
+#include "NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,10 @@ TEST(FileSystemTest, SaveWritesThroughAFifoAndLeavesIt)
     const QByteArray name = QFile::encodeName(path);
     ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
 
-    EXPECT_THROW(WriteFileReplacing(path, "1\r\n"), Exception);
+    EXPECT_THROW(WriteFileReplacing(NativePath(path), "1\r\n"), Exception);
     const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    WriteFileReplacing(path, "1\r\n2\r\n");
+    WriteFileReplacing(NativePath(path), "1\r\n2\r\n");
     std::string got(16, '\0');
     got.resize(static_cast<std::size_t>(std::max<ssize_t>(::read(reader, got.data(), got.size()), 0)));
     ::close(reader);

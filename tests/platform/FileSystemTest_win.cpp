@@ -3,6 +3,7 @@
 // file open for writing elsewhere is not read. Nor is anything but a file on
 // disk, which could hold the read.
 #include "FileSystem.h"
+#include "NativePath.h"
 #include "InputFile.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 // its end, as a name given on purpose: the CLI suite holds it to that.
 #include "Exception.h"
 #include "FileSystem.h"
+#include "NativePath.h"
 #include "FormHarness.h"
 #include "KeyFile.h"
 
@@ -34,7 +35,7 @@ Outcome WithoutView(const QString& path)
     try {
         return {QString(), ReadKeyFile(NativePath(path))};
     } catch (const Exception& error) {
-        return {WithClosingPeriod(error.Message()), {}};
+        return {QString::fromStdString(WithClosingPeriod(error.Message())), {}};
     }
 }
 

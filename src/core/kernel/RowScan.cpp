@@ -1,6 +1,7 @@
 #include "RowScan.h"
 
 #include "KernelPaths.h"
+#include "ProcessorTargets.h"
 
 #include <hwy/targets.h>
 
@@ -15,15 +16,15 @@ namespace {
 std::atomic<std::uint64_t> gPreparedGeneration{0};
 
 #if KEYKERNEL_AVX512
-// Only where Highway runs its own AVX-512 target too, which every processor
-// with these four has: a processor that Highway is told to treat as one
-// without AVX-512 (hwy::DisableTargets) is then one for this path as well.
+// Only where the Highway path runs its own AVX-512 target too, which every
+// processor with these four has: a processor the kernel is told to treat as
+// one without AVX-512 (LeaveOutTargets) is then one for this path as well.
 bool CpuRunsAvx512()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
         && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vpopcntdq")
-        && (hwy::SupportedTargets() & HWY_AVX3) != 0;
+        && (keykernel::ProcessorTargets() & HWY_AVX3) != 0;
 }
 #endif
 
@@ -35,7 +36,7 @@ bool CpuRuns(KernelPath path)
     case KernelPath::Highway:
         // One target bit, compiled here and run by this processor.
         return path.target != 0 && (path.target & (path.target - 1)) == 0
-            && (path.target & keykernel::HighwayTargets() & hwy::SupportedTargets()) != 0;
+            && (path.target & keykernel::HighwayTargets() & keykernel::ProcessorTargets()) != 0;
     case KernelPath::Avx512:
 #if KEYKERNEL_AVX512
         return path.target == 0 && CpuRunsAvx512();

@@ -197,19 +197,33 @@ HWY_AFTER_NAMESPACE();
 
 namespace keykernel {
 
-HWY_EXPORT(ScanRowsHighway);
+// Highway's HWY_EXPORT table without its first entry, which asks Highway's
+// library for the processor's targets: a scanner names its own target, so
+// that every target this processor runs can be tested and timed side by
+// side, each on its own thread, and the kernel checks the processor itself
+// (ProcessorTargets.h). One entry for each target compiled here, in
+// Highway's order, then the fallback.
+using ScanFunction = decltype(&HWY_STATIC_DISPATCH(ScanRowsHighway));
+#if (HWY_TARGETS & (HWY_TARGETS - 1)) == 0
+const ScanFunction ScanTable[] = {&HWY_STATIC_DISPATCH(ScanRowsHighway)};
+std::size_t ScanIndex(std::int64_t) { return 0; }
+#else
+const ScanFunction ScanTable[] = {HWY_CHOOSE_TARGET_LIST(ScanRowsHighway), HWY_CHOOSE_FALLBACK(ScanRowsHighway)};
+// Highway's own index of a target in its table, less the first entry.
+std::size_t ScanIndex(std::int64_t target)
+{
+    hwy::ChosenTarget pinned;
+    pinned.Update(target);
+    return pinned.GetIndex() - 1;
+}
+#endif
 
 std::int64_t HighwayTargets() { return HWY_TARGETS; }
 
 void ScanRowsHighway(std::int64_t target, const TPermTable& rows, const TPermTable& columns, unsigned first,
                      unsigned count, RowRecords* out)
 {
-    // HWY_DYNAMIC_DISPATCH indexes the table by the processor's best target;
-    // a scanner names its own target, so that every target this processor
-    // runs can be tested and timed side by side, each on its own thread.
-    hwy::ChosenTarget pinned;
-    pinned.Update(target);
-    HWY_DISPATCH_TABLE(ScanRowsHighway)[pinned.GetIndex()](rows, columns, first, count, out);
+    ScanTable[ScanIndex(target)](rows, columns, first, count, out);
 }
 
 } // namespace keykernel
