@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the release preset and runs all its tests, the real-display ones
-# included, in a Debian 13 (trixie) root of this machine's architecture: a
+# Builds the release preset and runs its tests, the real-display ones
+# included and those of the machine itself left out (the test command's
+# scripts and the job engines, which a root cannot nest), in a Debian 13 (trixie) root of this machine's architecture: a
 # newer Qt, GCC and CMake than Debian 12's. The install step in the root is
 # the project's own. The root and its build folder are cached between runs
 # (see debian-root.sh), so a later run installs nothing and rebuilds only
@@ -33,4 +34,5 @@ exec "$here/../lib/as-root.sh" "$here/../roots/debian-chroot.sh" --ro-bind-at "$
         if [ -f $cache ] && ! grep -qx CMAKE_GENERATOR:INTERNAL=Ninja $cache; then
             rm -rf --one-file-system build/release
         fi
+        cmake --preset test -DKEYCOMPARE_HOST_TESTS=OFF >/dev/null
         cmake --workflow --preset test'

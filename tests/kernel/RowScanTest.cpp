@@ -238,11 +238,12 @@ TEST(KernelPaths, ReferenceFirstAndFastestLastEachNamedOnce)
 }
 
 // The kernel checks the processor itself, to keep Highway's library out of
-// its programs: it must find every target Highway's own check finds, no
-// more and no fewer, on whatever processor runs the tests.
+// its programs: of the targets it checks, it must find every one Highway's
+// own check finds, no more and no fewer, on whatever processor runs the
+// tests; a later Highway's other targets are left out.
 TEST(KernelPaths, ProcessorTargetsAreHighwaysOwn)
 {
-    EXPECT_EQ(keykernel::ProcessorTargets(), hwy::SupportedTargets());
+    EXPECT_EQ(keykernel::ProcessorTargets(), hwy::SupportedTargets() & keykernel::CheckedTargets());
 }
 
 // The window's benchmark clicks as on a processor without AVX-512 by

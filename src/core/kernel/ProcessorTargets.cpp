@@ -121,6 +121,18 @@ std::int64_t ProcessorTargets()
     return targets != 0 ? targets : HWY_STATIC_TARGET;
 }
 
+std::int64_t CheckedTargets()
+{
+    const std::int64_t fallbacks = HWY_EMU128 | HWY_SCALAR;
+#if HWY_ARCH_X86
+    return fallbacks | HWY_SSSE3 | HWY_SSE4 | HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL;
+#elif HWY_ARCH_ARM_A64 && defined(__linux__)
+    return fallbacks | HWY_NEON | HWY_SVE | HWY_SVE2 | HWY_SVE_256 | HWY_SVE2_128;
+#else
+    return fallbacks | HWY_ENABLED_BASELINE;
+#endif
+}
+
 void LeaveOutTargets(std::int64_t targets) { gLeftOut.store(targets, std::memory_order_relaxed); }
 
 } // namespace keykernel

@@ -13,6 +13,11 @@ namespace keykernel {
 // portable fallbacks, are always among them.
 std::int64_t ProcessorTargets();
 
+// The targets the check asks about. A later Highway knows more (Debian 13's
+// adds SSE2 and AVX3_ZEN4 on x86-64); those the kernel leaves out, as on a
+// processor without them, so that it never runs a target it did not check.
+std::int64_t CheckedTargets();
+
 // Leaves `targets` out of ProcessorTargets(), as on a processor without
 // them, so that a test or a benchmark sees what such a processor would; 0
 // brings them all back. Not for use while a search runs.
