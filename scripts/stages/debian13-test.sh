@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the release preset and runs its tests, the real-display ones
 # included and those of the machine itself left out (the test command's
-# scripts and the job engines, which a root cannot nest), in a Debian 13 (trixie) root of this machine's architecture: a
-# newer Qt, GCC and CMake than Debian 12's. The install step in the root is
+# scripts and the job engines, which a root cannot nest), in a Debian 13
+# (trixie) root of this machine's architecture: a newer Qt, GCC and CMake
+# than Debian 12's. The install step in the root is
 # the project's own. The root and its build folder are cached between runs
 # (see debian-root.sh), so a later run installs nothing and rebuilds only
 # what changed. The source tree is bound read-only into the root, and the
